@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds Dovi, prepares a demonstration SQLite database with its settings in demo/ and
+# starts the program. --no-start prepares everything without starting it.
+set -euo pipefail
+
+avvia=1
+for arg in "$@"; do
+  case "$arg" in
+  --no-start) avvia=0 ;;
+  -h | --help) echo "usage: $0 [--no-start]"; exit 0 ;;
+  *) echo "unknown option: $arg (usage: $0 [--no-start])" >&2; exit 2 ;;
+  esac
+done
+
+radice=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$radice"
+
+bash scripts/installa-dipendenze.sh
+
+build="$radice/build"
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+# Only the program and its administration tool; a full build also compiles the tests.
+if cmake --build "$build" --target help 2>/dev/null | grep -Eq '(^|[. ])dovi-db(:| |$)'; then
+  cmake --build "$build" -j "$(nproc)" --target dovi dovi-db
+else
+  cmake --build "$build" -j "$(nproc)"
+fi
+
+bin="$build/bin"
+for eseguibile in "$bin/dovi" "$bin/dovi-db"; do
+  [[ -x "$eseguibile" ]] || { echo "$eseguibile was not built" >&2; exit 1; }
+done
+
+demo="$radice/demo"
+archivio="$demo/archivio"
+fileserver="$demo/fileserver"
+mkdir -p "$demo" "$archivio" "$fileserver"
+
+echo "Creating the demonstration database in $demo"
+"$bin/dovi-db" crea --provider SQLite --server "$demo" --database dovi-demo.db \
+  --sostituisci --demo --utente-demo "$(id -un)"
+"$bin/dovi-db" crea --provider SQLite --server "$demo" --database dovi-storico.db \
+  --sostituisci --vuoto
+
+visore=/usr/bin/xdg-open
+for v in eog eom gwenview ristretto gpicview feh display; do
+  if percorso=$(command -v "$v" 2>/dev/null); then
+    visore=$percorso
+    break
+  fi
+done
+
+# Both files use "Key = value" lines ending in CR LF.
+scrivi_cfg() {
+  local file=$1
+  shift
+  printf '%s\r\n' "$@" >"$file.tmp"
+  mv -f "$file.tmp" "$file"
+}
+
+scrivi_cfg "$bin/config.cfg" \
+  "ProviderDovi = SQLite" \
+  "NomeDbDovi = dovi-demo.db" \
+  "TabBinaryDoc = TbBinary" \
+  "NS_DD_Dovi = $demo" \
+  "ProviderStorico = SQLite" \
+  "NomeDbStorico = dovi-storico.db" \
+  "NS_DD_Storico = $demo" \
+  "Documents_Path_Dovi = $archivio" \
+  "ImageViewer_Path = $visore"
+
+scrivi_cfg "$bin/installazione.cfg" \
+  "ImpiegatoSegreteria = mrossi" \
+  "RadiceFileServer = $fileserver" \
+  "ContattoCommerciale = lbianchi" \
+  "DestinatarioFisso1 = gverdi" \
+  "DestinatarioFisso2 = fneri" \
+  "DestinatarioFisso3 = amministratore" \
+  "CittaMittente = Bologna" \
+  "RagioneSociale = Studio Tecnico Esempio S.r.l." \
+  "IndirizzoPostale = Via dell'Ingegneria 12 - 40121 Bologna (BO)"
+
+echo "Settings written to $bin/config.cfg and $bin/installazione.cfg"
+
+if [[ $avvia -eq 0 ]]; then
+  echo "Ready. Start the program with: $bin/dovi"
+  exit 0
+fi
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No DISPLAY is set, so the window cannot be shown here."
+  echo "Run it on a desktop session, or on a virtual display with: xvfb-run -a $bin/dovi"
+  exit 0
+fi
+exec "$bin/dovi"
