@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Folder picker opened on the start folder; the empty text when cancelled.
+QString SelezionaCartella(QWidget* proprietario, const QString& titolo, const QString& cartellaIniziale);
+// Opens the file with its associated program; the result is not examined.
+void ApriFile(QWidget* proprietario, const QString& percorso);
+// The text after the last separator, or the whole text when there is none.
+QString UltimoElemento(const QString& testo, const QString& separatore);
+// The n-th piece (from 0) of the text split at the separator, without the blanks at its ends.
+QString ElementoLista(const QString& testo, const QString& separatore, int posizione);
+// Capitalises the whole text, or every blank-separated word when intero is false.
+QString NomeProprio(const QString& testo, bool intero = false);
+// The job order's folder on the file server, for a code "0012-2007"; the empty text for an empty code.
+QString PercorsoCommessa(const QString& codiceCommessa);

@@ -1,0 +1,142 @@
+#include "Connessione.h"
+
+#include "FunzioniSqlite.h"
+#include "Recordset.h"
+#include "Sistema.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Connessione CnPrincipale(QStringLiteral("CnPrincipale"));
+Connessione CnStorico(QStringLiteral("CnStorico"));
+
+namespace {
+
+bool EseguiPragma(const QSqlDatabase& db, const QString& istruzione, QString& errore)
+{
+    QSqlQuery q(db);
+    if (q.exec(istruzione))
+        return true;
+    errore = q.lastError().text();
+    return false;
+}
+
+// Every recordset variable that reads from the connection is closed with it.
+void ChiudiRecordsetDi(Connessione& cn)
+{
+    for (Recordset* rs : {&RsPrincipale, &RsSecondario, &RsTerzo, &RsQuarto})
+        if (rs->Aperto() && rs->ConnessioneUsata() == &cn)
+            rs->Chiudi();
+}
+
+} // namespace
+
+bool Connessione::Aperta() const
+{
+    return m_aperta && QSqlDatabase::contains(m_nome) && QSqlDatabase::database(m_nome, false).isOpen();
+}
+
+QSqlDatabase Connessione::Database() const { return QSqlDatabase::database(m_nome, false); }
+
+QString ParteStringaConnessione(const QString& stringa, const QString& chiave)
+{
+    const QStringList parti = stringa.split(QLatin1Char(';'));
+    for (const QString& parte : parti) {
+        const qsizetype uguale = parte.indexOf(QLatin1Char('='));
+        if (uguale < 0)
+            continue;
+        if (parte.left(uguale).trimmed().compare(chiave, Qt::CaseInsensitive) == 0)
+            return parte.mid(uguale + 1).trimmed();
+    }
+    return {};
+}
+
+bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& provider, const QString& stringa)
+{
+    Q_UNUSED(nomeDb)
+    if (cn.Aperta())
+        return true;
+    ChiudiConnessione(cn);
+    cn.m_ultimoErrore.clear();
+    cn.m_stringa = stringa;
+
+    QString fornitore = ParteStringaConnessione(stringa, QStringLiteral("Provider"));
+    if (fornitore.isEmpty())
+        fornitore = provider;
+    const QString origine = ParteStringaConnessione(stringa, QStringLiteral("Data Source"));
+    const Motore motore = fornitore == QLatin1String("PostgreSQL") ? Motore::PostgreSQL : Motore::SQLite;
+
+    bool ok = false;
+    {
+        QSqlDatabase db;
+        if (motore == Motore::PostgreSQL) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn.m_nome);
+            QString host = origine;
+            static const QRegularExpression porta(QStringLiteral(":(\\d+)$"));
+            const auto m = porta.match(host);
+            if (m.hasMatch()) {
+                db.setPort(m.captured(1).toInt());
+                host.chop(m.capturedLength());
+            }
+            db.setHostName(host);
+            db.setDatabaseName(ParteStringaConnessione(stringa, QStringLiteral("Initial Catalog")));
+            // The operating-system identity; a password can only come from the user's own ~/.pgpass.
+            db.setUserName(Sistema::Corrente().NomeUtente());
+            db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=Dovi"));
+            ok = db.open();
+            if (!ok)
+                cn.m_ultimoErrore = db.lastError().text();
+        } else {
+            const QFileInfo file(origine);
+            if (origine.isEmpty() || !file.isFile()) {
+                // Never create an empty database in place of a missing one.
+                cn.m_ultimoErrore = QStringLiteral("Il file di database '%1' non esiste.").arg(origine);
+            } else {
+                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), cn.m_nome);
+                db.setDatabaseName(file.absoluteFilePath());
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+                ok = db.open();
+                if (!ok)
+                    cn.m_ultimoErrore = db.lastError().text();
+                // page_size only takes effect on a new file, before WAL is switched on.
+                ok = ok && EseguiPragma(db, QStringLiteral("PRAGMA page_size = 8192"), cn.m_ultimoErrore) &&
+                     EseguiPragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), cn.m_ultimoErrore) &&
+                     EseguiPragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), cn.m_ultimoErrore) &&
+                     EseguiPragma(db, QStringLiteral("PRAGMA synchronous = NORMAL"), cn.m_ultimoErrore);
+                if (ok && !RegistraFunzioniSqlite(db)) {
+                    cn.m_ultimoErrore = QStringLiteral("Impossibile registrare le funzioni SQL.");
+                    ok = false;
+                }
+                // A file that is not a database shows up at the first read.
+                ok = ok && EseguiPragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"),
+                                        cn.m_ultimoErrore);
+                if (!ok)
+                    db.close();
+            }
+        }
+    }
+    if (!ok) {
+        if (QSqlDatabase::contains(cn.m_nome))
+            QSqlDatabase::removeDatabase(cn.m_nome);
+        return false;
+    }
+    cn.m_motore = motore;
+    cn.m_aperta = true;
+    return true;
+}
+
+void ChiudiConnessione(Connessione& cn)
+{
+    ChiudiRecordsetDi(cn);
+    cn.m_aperta = false;
+    cn.m_motore = Motore::Nessuno;
+    if (QSqlDatabase::contains(cn.m_nome)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(cn.m_nome, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(cn.m_nome);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <stdexcept>
+
+enum class Motore { Nessuno, PostgreSQL, SQLite };
+
+// A database error that rises to the window handler that caused it, which shows its description.
+class ErroreDatabase : public std::runtime_error
+{
+public:
+    explicit ErroreDatabase(const QString& descrizione)
+        : std::runtime_error(descrizione.toStdString()), m_descrizione(descrizione)
+    {
+    }
+    const QString& Descrizione() const { return m_descrizione; }
+
+private:
+    QString m_descrizione;
+};
+
+// One of the program's two connections (main and history), named for Qt by its role.
+class Connessione
+{
+public:
+    explicit Connessione(QString nome) : m_nome(std::move(nome)) {}
+    Connessione(const Connessione&) = delete;
+    Connessione& operator=(const Connessione&) = delete;
+
+    const QString& Nome() const { return m_nome; }
+    bool Aperta() const;
+    Motore motore() const { return Aperta() ? m_motore : Motore::Nessuno; }
+    const QString& StringaConnessione() const { return m_stringa; }
+    // The underlying Qt connection; only valid while open.
+    QSqlDatabase Database() const;
+    // Why the last opening failed (for messages that want the detail).
+    const QString& UltimoErrore() const { return m_ultimoErrore; }
+
+private:
+    friend bool ApriConnessione(Connessione&, const QString&, const QString&, const QString&);
+    friend void ChiudiConnessione(Connessione&);
+
+    QString m_nome;
+    QString m_stringa;
+    Motore m_motore = Motore::Nessuno;
+    bool m_aperta = false;
+    QString m_ultimoErrore;
+};
+
+// The main and the history database.
+extern Connessione CnPrincipale;
+extern Connessione CnStorico;
+
+// Opens the connection described by the connection string
+//   "Provider=PostgreSQL;Initial Catalog=<database>;Data Source=<host or socket folder>[:port]"
+//   "Provider=SQLite;Data Source=<folder>/<file>"
+// (any other provider is read as the file form). PostgreSQL is reached as the operating-system user,
+// with a password only from that user's own ~/.pgpass. True when the connection is open;
+// a failure shows nothing and leaves the reason in UltimoErrore().
+bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& provider, const QString& stringa);
+void ChiudiConnessione(Connessione& cn);
+
+// Parses a connection string into its "Key=Value" parts (keys compared without case).
+QString ParteStringaConnessione(const QString& stringa, const QString& chiave);

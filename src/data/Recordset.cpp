@@ -1,0 +1,155 @@
+#include "Recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+
+Recordset RsPrincipale, RsSecondario, RsTerzo, RsQuarto;
+
+namespace {
+
+// Values as each engine stores them: SQLite keeps dates as ISO text and flags as integers.
+QVariant ValorePerMotore(const QVariant& valore, Motore motore)
+{
+    if (motore != Motore::SQLite || valore.isNull())
+        return valore;
+    switch (valore.typeId()) {
+    case QMetaType::QDate: return valore.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return valore.toDateTime().toString(Qt::ISODate);
+    case QMetaType::Bool: return valore.toBool() ? 1 : 0;
+    default: return valore;
+    }
+}
+
+std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql)
+{
+    auto q = std::make_unique<QSqlQuery>(cn.Database());
+    q->setForwardOnly(true);
+    // Statements without values run as they are: PostgreSQL cannot prepare BEGIN or DDL.
+    if (sql.Valori().isEmpty()) {
+        if (!q->exec(sql.Testo()))
+            throw ErroreDatabase(q->lastError().text());
+        return q;
+    }
+    if (!q->prepare(sql.Testo()))
+        throw ErroreDatabase(q->lastError().text());
+    for (const QVariant& valore : sql.Valori())
+        q->addBindValue(ValorePerMotore(valore, cn.motore()));
+    if (!q->exec())
+        throw ErroreDatabase(q->lastError().text());
+    return q;
+}
+
+} // namespace
+
+void Recordset::Avanti()
+{
+    if (m_query && m_riga)
+        m_riga = m_query->next();
+}
+
+QVariant Recordset::Valore(const QString& campo) const
+{
+    if (!m_query || !m_riga)
+        return {};
+    const int i = m_query->record().indexOf(campo);
+    if (i < 0)
+        throw ErroreDatabase(QStringLiteral("Campo '%1' non trovato.").arg(campo));
+    return m_query->value(i);
+}
+
+QVariant Recordset::Valore(int indice) const
+{
+    return (m_query && m_riga) ? m_query->value(indice) : QVariant();
+}
+
+int Recordset::NumeroCampi() const { return m_query ? m_query->record().count() : 0; }
+
+QString Recordset::NomeCampo(int indice) const { return m_query ? m_query->record().fieldName(indice) : QString(); }
+
+void Recordset::Chiudi()
+{
+    m_query.reset();
+    m_riga = false;
+    m_cn = nullptr;
+    m_sql = {};
+}
+
+void ApriRecordset(Recordset& rs, Connessione& cn, const Sql& sql)
+{
+    if (!cn.Aperta())
+        return;
+    rs.Chiudi();
+    if (sql.isEmpty())
+        return;
+    rs.m_query = Prepara(cn, sql);
+    rs.m_cn = &cn;
+    rs.m_sql = sql;
+    rs.m_riga = rs.m_query->next();
+}
+
+void ChiudiRecordset(Recordset& rs) { rs.Chiudi(); }
+
+int Esegui(Connessione& cn, const Sql& sql)
+{
+    if (!cn.Aperta())
+        return -1;
+    auto q = Prepara(cn, sql);
+    return q->numRowsAffected();
+}
+
+QVariant ValoreSingolo(Connessione& cn, const Sql& sql, bool numerico)
+{
+    const QVariant vuoto = numerico ? QVariant(0) : QVariant(QString());
+    if (!cn.Aperta() || sql.isEmpty())
+        return vuoto;
+    auto q = Prepara(cn, sql);
+    if (!q->next())
+        return vuoto;
+    const int i = q->record().indexOf(QStringLiteral("Elem"));
+    const QVariant valore = q->value(i < 0 ? 0 : i);
+    return valore.isNull() ? vuoto : valore;
+}
+
+int ContaRecord(Recordset& rs)
+{
+    if (!rs.m_query || !rs.m_cn || !rs.m_cn->Aperta())
+        return 0;
+    // A forward-only reading cannot go back: count on a second reading, then start this one again.
+    int righe = 0;
+    {
+        auto conteggio = Prepara(*rs.m_cn, rs.m_sql);
+        while (conteggio->next())
+            ++righe;
+    }
+    rs.m_query = Prepara(*rs.m_cn, rs.m_sql);
+    rs.m_riga = rs.m_query->next();
+    return righe;
+}
+
+Transazione::Transazione(Connessione& cn) : m_cn(cn)
+{
+    if (!cn.Aperta())
+        throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
+    Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
+    m_attiva = true;
+}
+
+Transazione::~Transazione()
+{
+    if (!m_attiva || !m_cn.Aperta())
+        return;
+    try {
+        Esegui(m_cn, Sql("ROLLBACK"));
+    } catch (const ErroreDatabase&) {
+        // The connection is gone; nothing was confirmed.
+    }
+}
+
+void Transazione::Conferma()
+{
+    if (!m_attiva)
+        return;
+    Esegui(m_cn, Sql("COMMIT"));
+    m_attiva = false;
+}

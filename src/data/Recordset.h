@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Connessione.h"
+#include "Sql.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
+
+// A forward-only reading of one statement. Field names are matched without case.
+class Recordset
+{
+public:
+    Recordset() = default;
+
+    bool Aperto() const { return m_query != nullptr; }
+    // True before the first row is read when there is none, and after the last one.
+    bool Fine() const { return !m_riga; }
+    void Avanti();
+
+    QVariant Valore(const QString& campo) const;
+    QVariant Valore(int indice) const;
+    bool Nullo(const QString& campo) const { return Valore(campo).isNull(); }
+    // Text of a field, the empty text for Null.
+    QString Testo(const QString& campo) const { return Valore(campo).toString(); }
+    int NumeroCampi() const;
+    QString NomeCampo(int indice) const;
+
+    void Chiudi();
+    Connessione* ConnessioneUsata() const { return m_cn; }
+
+private:
+    friend void ApriRecordset(Recordset&, Connessione&, const Sql&);
+    friend int ContaRecord(Recordset&);
+    std::unique_ptr<QSqlQuery> m_query;
+    Sql m_sql;
+    Connessione* m_cn = nullptr;
+    bool m_riga = false;
+};
+
+// The four shared recordset variables.
+extern Recordset RsPrincipale, RsSecondario, RsTerzo, RsQuarto;
+
+// Runs a reading statement into the recordset. A closed connection does nothing and the variable keeps
+// what it held; an empty statement leaves the recordset closed. Errors throw ErroreDatabase.
+void ApriRecordset(Recordset& rs, Connessione& cn, const Sql& sql);
+void ChiudiRecordset(Recordset& rs);
+// Runs a changing statement (INSERT, UPDATE, DELETE, DDL); returns the rows affected, -1 when the
+// connection is closed. Errors throw ErroreDatabase.
+int Esegui(Connessione& cn, const Sql& sql);
+// The Elem column of the first row: 0 (numeric) or the empty text when there is no row or it is Null,
+// and also when the connection is closed.
+QVariant ValoreSingolo(Connessione& cn, const Sql& sql, bool numerico = false);
+// Number of rows of an open recordset (reads it again); the recordset is left on its first row.
+int ContaRecord(Recordset& rs);
+
+// Several statements that happen together or not at all. The destructor rolls back what was not confirmed.
+// On SQLite the write lock is taken at the start (BEGIN IMMEDIATE).
+class Transazione
+{
+public:
+    explicit Transazione(Connessione& cn);
+    ~Transazione();
+    Transazione(const Transazione&) = delete;
+    Transazione& operator=(const Transazione&) = delete;
+    void Conferma();
+
+private:
+    Connessione& m_cn;
+    bool m_attiva = false;
+};

@@ -1,0 +1,350 @@
+#include "Schema.h"
+
+#include "Recordset.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using T = TipoColonna;
+
+// Widths: where the register asks for one, the least it needs; lookup columns generously.
+const std::vector<Tabella>& Definizioni()
+{
+    static const std::vector<Tabella> tabelle = {
+        {QStringLiteral("TbDocumenti"),
+         {{QStringLiteral("NrProtocollo"), T::Chiave},
+          {QStringLiteral("Numero"), T::Intero},
+          {QStringLiteral("Anno"), T::Intero},
+          {QStringLiteral("InOut"), T::Testo, 3},
+          {QStringLiteral("DataRic"), T::Data},
+          {QStringLiteral("DataDoc"), T::Data},
+          {QStringLiteral("NumeroCommessa"), T::Testo, 4},
+          {QStringLiteral("AnnoCommessa"), T::Testo, 4},
+          {QStringLiteral("Autore"), T::Testo, 50},
+          {QStringLiteral("SA"), T::Testo, 10},
+          {QStringLiteral("Redattore"), T::Testo, 50},
+          {QStringLiteral("SR"), T::Testo, 10},
+          {QStringLiteral("Mittente"), T::Testo, 255},
+          {QStringLiteral("Riferimenti"), T::Testo, 100},
+          {QStringLiteral("Oggetto"), T::Testo, 250},
+          {QStringLiteral("Tipologia"), T::Testo, 50},
+          {QStringLiteral("Attivita"), T::Testo, 100},
+          {QStringLiteral("Annotazioni"), T::Testo},
+          {QStringLiteral("NoteSystemManager"), T::Testo}},
+         {QStringLiteral("NrProtocollo")},
+         {{{QStringLiteral("Numero"), QStringLiteral("Anno")}, true},
+          {{QStringLiteral("Anno"), QStringLiteral("DataRic")}},
+          {{QStringLiteral("NumeroCommessa"), QStringLiteral("AnnoCommessa")}},
+          {{QStringLiteral("Tipologia"), QStringLiteral("Attivita")}}}},
+        {QStringLiteral("TbBinary"),
+         {{QStringLiteral("NrProtocollo"), T::Intero},
+          {QStringLiteral("Nome"), T::Testo, 10},
+          {QStringLiteral("TipoDoc"), T::Testo, 20},
+          {QStringLiteral("DOCoggetto"), T::Oggetto}},
+         {QStringLiteral("NrProtocollo")},
+         {{{QStringLiteral("Nome")}}}},
+        {QStringLiteral("tbControlli"),
+         {{QStringLiteral("NrProtocollo"), T::Intero},
+          {QStringLiteral("DoviLoginName"), T::Testo, 50},
+          {QStringLiteral("WindowsLoginName"), T::Testo, 100},
+          {QStringLiteral("Stato"), T::Testo, 20},
+          {QStringLiteral("Distribuzione"), T::Testo},
+          {QStringLiteral("LastOperation"), T::Testo, 16}},
+         {},
+         {{{QStringLiteral("NrProtocollo"), QStringLiteral("DoviLoginName")}}}},
+        {QStringLiteral("DocInviati"),
+         {{QStringLiteral("Utente"), T::Testo, 50},
+          {QStringLiteral("Numero"), T::Intero},
+          {QStringLiteral("Anno"), T::Intero},
+          {QStringLiteral("Tipo"), T::Testo, 20},
+          {QStringLiteral("Stato"), T::Testo, 20},
+          {QStringLiteral("Eliminato"), T::Intero}},
+         {},
+         {{{QStringLiteral("Numero"), QStringLiteral("Anno")}},
+          {{QStringLiteral("Utente"), QStringLiteral("Eliminato")}}}},
+        {QStringLiteral("TbDocumenti_Models"),
+         {{QStringLiteral("InOut"), T::Testo, 3},
+          {QStringLiteral("NumeroCommessa"), T::Testo, 4},
+          {QStringLiteral("AnnoCommessa"), T::Testo, 4},
+          {QStringLiteral("Autore"), T::Testo, 50},
+          {QStringLiteral("SA"), T::Testo, 10},
+          {QStringLiteral("Redattore"), T::Testo, 50},
+          {QStringLiteral("SR"), T::Testo, 10},
+          {QStringLiteral("Mittente"), T::Testo, 255},
+          {QStringLiteral("Riferimenti"), T::Testo, 100},
+          {QStringLiteral("Oggetto"), T::Testo, 250},
+          {QStringLiteral("Tipologia"), T::Testo, 50},
+          {QStringLiteral("Attivita"), T::Testo, 100},
+          {QStringLiteral("Distribuzione"), T::Testo},
+          {QStringLiteral("Model_Name"), T::Testo, 100},
+          {QStringLiteral("Model_Author"), T::Testo, 100}},
+         {QStringLiteral("Model_Name"), QStringLiteral("Model_Author")},
+         {}},
+        {QStringLiteral("tbDocumentiEliminati"),
+         {{QStringLiteral("NrProtocollo"), T::Intero},
+          {QStringLiteral("Numero"), T::Intero},
+          {QStringLiteral("Anno"), T::Intero},
+          {QStringLiteral("InOut"), T::Testo, 3},
+          {QStringLiteral("DataRic"), T::Data},
+          {QStringLiteral("DataDoc"), T::Data},
+          {QStringLiteral("Autore"), T::Testo, 50},
+          {QStringLiteral("SA"), T::Testo, 10},
+          {QStringLiteral("Redattore"), T::Testo, 50},
+          {QStringLiteral("SR"), T::Testo, 10},
+          {QStringLiteral("NumeroCommessa"), T::Testo, 4},
+          {QStringLiteral("AnnoCommessa"), T::Testo, 4},
+          {QStringLiteral("Riferimenti"), T::Testo, 100},
+          {QStringLiteral("Oggetto"), T::Testo, 250},
+          {QStringLiteral("Tipologia"), T::Testo, 50},
+          {QStringLiteral("Attivita"), T::Testo, 100},
+          {QStringLiteral("Annotazioni"), T::Testo},
+          {QStringLiteral("NoteSystemManager"), T::Testo},
+          {QStringLiteral("LegUtente"), T::Testo, 100},
+          {QStringLiteral("TipoDoc"), T::Testo, 20},
+          {QStringLiteral("LastOperation"), T::Testo, 16}},
+         {},
+         {}},
+        {QStringLiteral("tbModelli"),
+         {{QStringLiteral("NrProtocollo"), T::Chiave},
+          {QStringLiteral("Codice"), T::Testo, 20},
+          {QStringLiteral("Descrizione"), T::Testo, 50},
+          {QStringLiteral("DataRevisione"), T::Testo, 16},
+          {QStringLiteral("TipoDoc"), T::Testo, 20},
+          {QStringLiteral("DOCoggetto"), T::Oggetto},
+          {QStringLiteral("Accessibile"), T::Intero}},
+         {QStringLiteral("NrProtocollo")},
+         {{{QStringLiteral("Descrizione")}}, {{QStringLiteral("Codice")}}}},
+        {QStringLiteral("Utenti"),
+         {{QStringLiteral("ID"), T::Intero},
+          {QStringLiteral("Identifier"), T::Testo, 50},
+          {QStringLiteral("Password"), T::Testo, 255},
+          {QStringLiteral("UF"), T::Testo, 10},
+          {QStringLiteral("Sigla"), T::Testo, 10},
+          {QStringLiteral("Titolo"), T::Testo, 30},
+          {QStringLiteral("email"), T::Testo, 100},
+          {QStringLiteral("InForza"), T::Intero},
+          {QStringLiteral("Visibilita"), T::Intero}},
+         {QStringLiteral("ID")},
+         {{{QStringLiteral("Identifier")}, true}}},
+        {QStringLiteral("Entita"),
+         {{QStringLiteral("Tipologia"), T::Testo, 50},
+          {QStringLiteral("Attivita"), T::Testo, 100},
+          {QStringLiteral("Visibilita"), T::Intero}},
+         {QStringLiteral("Tipologia"), QStringLiteral("Attivita")},
+         {}},
+        {QStringLiteral("fornitori"),
+         {{QStringLiteral("Codice"), T::Testo, 20},
+          {QStringLiteral("Descrizione"), T::Testo, 255},
+          {QStringLiteral("Indirizzo"), T::Testo, 255},
+          {QStringLiteral("CAP"), T::Testo, 10},
+          {QStringLiteral("Comune"), T::Testo, 100},
+          {QStringLiteral("Provincia"), T::Testo, 50},
+          {QStringLiteral("Telefono"), T::Testo, 50},
+          {QStringLiteral("Fax"), T::Testo, 50},
+          {QStringLiteral("email"), T::Testo, 100},
+          {QStringLiteral("PartitaIva"), T::Testo, 20},
+          {QStringLiteral("CodiceFiscale"), T::Testo, 20}},
+         {QStringLiteral("Codice")},
+         {{{QStringLiteral("Descrizione")}}}},
+        {QStringLiteral("Contatti"),
+         {{QStringLiteral("Codice"), T::Testo, 20}, {QStringLiteral("Nome"), T::Testo, 100}},
+         {},
+         {{{QStringLiteral("Codice")}}}},
+        {QStringLiteral("DocRisorse"),
+         {{QStringLiteral("Identifier"), T::Testo, 50}, {QStringLiteral("CodMacroAttivita"), T::Intero}},
+         {},
+         {{{QStringLiteral("CodMacroAttivita")}}, {{QStringLiteral("Identifier")}}}},
+        {QStringLiteral("DocCommesse"),
+         {{QStringLiteral("NrProtocollo"), T::Intero}, {QStringLiteral("Utente"), T::Testo, 50}},
+         {},
+         {{{QStringLiteral("Utente"), QStringLiteral("NrProtocollo")}}}},
+        {QStringLiteral("Commesse"),
+         {{QStringLiteral("NrProtocollo"), T::Intero},
+          {QStringLiteral("NrComme"), T::Testo, 4},
+          {QStringLiteral("Anno"), T::Testo, 4},
+          {QStringLiteral("Descrizione"), T::Testo, 255},
+          {QStringLiteral("Commitente"), T::Testo, 255},
+          {QStringLiteral("CapoCommessa"), T::Testo, 50},
+          {QStringLiteral("RiferimentoOfferta"), T::Testo, 100},
+          {QStringLiteral("RiferimentoOrdine"), T::Testo, 100},
+          {QStringLiteral("DataApe"), T::Data},
+          {QStringLiteral("DataSca"), T::Data},
+          {QStringLiteral("OrdineVisibile"), T::Intero},
+          {QStringLiteral("LegUtente"), T::Testo, 100},
+          {QStringLiteral("KeyWord"), T::Testo, 50}},
+         {QStringLiteral("NrProtocollo")},
+         {{{QStringLiteral("NrComme"), QStringLiteral("Anno")}}}},
+        {QStringLiteral("DettCommMacroAttivita"),
+         {{QStringLiteral("NrProtocollo"), T::Intero},
+          {QStringLiteral("CodMacroAttivita"), T::Intero},
+          {QStringLiteral("Criticita"), T::Numero},
+          {QStringLiteral("DescrizioneMacroAttivita"), T::Testo, 255},
+          {QStringLiteral("DataFinePrevista"), T::Data},
+          {QStringLiteral("DataFineEffettiva"), T::Data},
+          {QStringLiteral("Stato"), T::Testo, 20}},
+         {QStringLiteral("CodMacroAttivita")},
+         {{{QStringLiteral("NrProtocollo")}}}},
+    };
+    return tabelle;
+}
+
+bool ChiaveAutomatica(const Tabella& t)
+{
+    return t.chiave.size() == 1 && t.TrovaColonna(t.chiave.first())->tipo == T::Chiave;
+}
+
+QString TipoSql(const Colonna& c, Motore motore)
+{
+    const bool pg = motore == Motore::PostgreSQL;
+    switch (c.tipo) {
+    case T::Chiave:
+    case T::Intero: return QStringLiteral("integer");
+    case T::Numero: return QStringLiteral("numeric");
+    case T::Testo: return pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE");
+    case T::Data: return pg ? QStringLiteral("date") : QStringLiteral("TEXT");
+    case T::Oggetto: return pg ? QStringLiteral("oid") : QStringLiteral("BLOB");
+    }
+    return {};
+}
+
+QString DefinizioneColonna(const Tabella& t, const Colonna& c, Motore motore)
+{
+    QString riga = c.nome + u' ';
+    if (c.tipo == T::Chiave && ChiaveAutomatica(t)) {
+        // Keys are never given out twice, also after the highest row is deleted.
+        riga += motore == Motore::PostgreSQL ? QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                                             : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        return riga;
+    }
+    riga += TipoSql(c, motore);
+    if (c.tipo == T::Testo && c.larghezza > 0)
+        riga += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.nome).arg(c.larghezza);
+    return riga;
+}
+
+// On PostgreSQL a stored file is a large object: it goes when its row goes or gets another file.
+const QString FunzioneScollega = QStringLiteral(
+    "CREATE OR REPLACE FUNCTION dovi_scollega_oggetto() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+    "DECLARE\n"
+    "  vecchio oid := OLD.DOCoggetto;\n"
+    "BEGIN\n"
+    "  IF TG_OP = 'UPDATE' THEN\n"
+    "    IF NEW.DOCoggetto IS NOT DISTINCT FROM vecchio THEN\n"
+    "      vecchio := NULL;\n"
+    "    END IF;\n"
+    "  END IF;\n"
+    "  IF vecchio IS NOT NULL AND EXISTS (SELECT 1 FROM pg_largeobject_metadata WHERE oid = vecchio) THEN\n"
+    "    PERFORM lo_unlink(vecchio);\n"
+    "  END IF;\n"
+    "  RETURN NULL;\n"
+    "END $$");
+
+} // namespace
+
+const Colonna* Tabella::TrovaColonna(const QString& nomeColonna) const
+{
+    for (const Colonna& c : colonne)
+        if (c.nome.compare(nomeColonna, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const std::vector<Tabella>& TabelleDovi() { return Definizioni(); }
+
+const Tabella* TrovaTabella(const QString& nome)
+{
+    for (const Tabella& t : Definizioni())
+        if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+std::optional<int> LarghezzaColonna(const QString& tabella, const QString& colonna)
+{
+    const Tabella* t = TrovaTabella(tabella);
+    const Colonna* c = t ? t->TrovaColonna(colonna) : nullptr;
+    if (!c)
+        return std::nullopt;
+    return c->tipo == T::Testo ? c->larghezza : 0;
+}
+
+QStringList IstruzioniSchema(Motore motore)
+{
+    QStringList istruzioni;
+    const bool pg = motore == Motore::PostgreSQL;
+    if (pg) {
+        istruzioni << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
+        istruzioni << FunzioneScollega;
+    }
+    for (const Tabella& t : Definizioni()) {
+        QStringList righe;
+        for (const Colonna& c : t.colonne)
+            righe << DefinizioneColonna(t, c, motore);
+        if (!t.chiave.isEmpty() && !ChiaveAutomatica(t))
+            righe << QStringLiteral("PRIMARY KEY (%1)").arg(t.chiave.join(QStringLiteral(", ")));
+        istruzioni << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.nome, righe.join(QStringLiteral(",\n  ")));
+        int n = 0;
+        for (const Indice& i : t.indici)
+            istruzioni << QStringLiteral("CREATE %1INDEX ix_%2_%3 ON %2 (%4)")
+                              .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), t.nome)
+                              .arg(++n)
+                              .arg(i.colonne.join(QStringLiteral(", ")));
+        if (pg && std::any_of(t.colonne.begin(), t.colonne.end(),
+                              [](const Colonna& c) { return c.tipo == T::Oggetto; }))
+            istruzioni << QStringLiteral("CREATE TRIGGER %1_oggetto AFTER UPDATE OR DELETE ON %1 "
+                                         "FOR EACH ROW EXECUTE FUNCTION dovi_scollega_oggetto()")
+                              .arg(t.nome);
+    }
+    return istruzioni;
+}
+
+bool SchemaPresente(Connessione& cn)
+{
+    if (!cn.Aperta())
+        return false;
+    const QStringList esistenti = cn.Database().tables();
+    for (const Tabella& t : Definizioni())
+        for (const QString& e : esistenti)
+            if (e.compare(t.nome, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+void CreaSchema(Connessione& cn, bool sostituisci)
+{
+    if (!cn.Aperta())
+        throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
+    if (SchemaPresente(cn)) {
+        if (!sostituisci)
+            throw ErroreDatabase(QStringLiteral("Il database contiene già le tabelle di Dovi."));
+        Transazione t(cn);
+        const QStringList esistenti = cn.Database().tables();
+        for (const Tabella& tab : Definizioni()) {
+            const bool presente = std::any_of(esistenti.begin(), esistenti.end(), [&](const QString& e) {
+                return e.compare(tab.nome, Qt::CaseInsensitive) == 0;
+            });
+            if (!presente)
+                continue;
+            // Deleting the rows first lets the triggers release the stored files.
+            if (tab.TrovaColonna(QStringLiteral("DOCoggetto")))
+                Esegui(cn, Sql(QStringLiteral("DELETE FROM %1").arg(tab.nome)));
+            Esegui(cn, Sql(QStringLiteral("DROP TABLE %1").arg(tab.nome)));
+        }
+        t.Conferma();
+    }
+    Transazione t(cn);
+    for (const QString& istruzione : IstruzioniSchema(cn.motore()))
+        Esegui(cn, Sql(istruzione));
+    t.Conferma();
+}
+
+QString IdentificatoreTabella(const QString& nome)
+{
+    static const QRegularExpression semplice(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!semplice.match(nome).hasMatch())
+        throw ErroreDatabase(
+            QStringLiteral("Il nome di tabella '%1' non è valido: sono ammessi solo lettere, cifre e '_'.")
+                .arg(nome));
+    return nome;
+}

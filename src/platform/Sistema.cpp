@@ -1,0 +1,32 @@
+#include "Sistema.h"
+
+#include <QThread>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+class SistemaReale final : public Sistema
+{
+public:
+    QString NomeUtente() override
+    {
+        const passwd* voce = getpwuid(geteuid());
+        return voce ? QString::fromLocal8Bit(voce->pw_name).trimmed() : QString();
+    }
+    QDateTime Adesso() override { return QDateTime::currentDateTime(); }
+    void Pausa(int millisecondi) override { QThread::msleep(static_cast<unsigned long>(millisecondi)); }
+};
+
+Sistema* g_sostituto = nullptr;
+
+} // namespace
+
+Sistema& Sistema::Corrente()
+{
+    static SistemaReale reale;
+    return g_sostituto ? *g_sostituto : reale;
+}
+
+void Sistema::Imposta(Sistema* sistema) { g_sostituto = sistema; }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// The operating system's facts: who sits at the desk, what time it is, how long to wait.
+class Sistema
+{
+public:
+    virtual ~Sistema() = default;
+
+    // Login name of the process owner (from the password database, never from the environment).
+    virtual QString NomeUtente() = 0;
+    virtual QDateTime Adesso() = 0;
+    QDate Oggi() { return Adesso().date(); }
+    // The pause after handing a document to the printer.
+    virtual void Pausa(int millisecondi) = 0;
+
+    static Sistema& Corrente();
+    static void Imposta(Sistema* sistema);
+};

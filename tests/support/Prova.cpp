@@ -1,0 +1,159 @@
+#include "Prova.h"
+
+#include "Schema.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+QList<BoxMostrato> DialoghiProva::Messaggi() const
+{
+    QList<BoxMostrato> risultato;
+    for (const auto& b : mostrati)
+        if (b.tipo == BoxMostrato::Messaggio)
+            risultato << b;
+    return risultato;
+}
+
+QString DialoghiProva::UltimoMessaggio() const
+{
+    const auto m = Messaggi();
+    return m.isEmpty() ? QString() : m.last().testo;
+}
+
+Risposta DialoghiProva::Messaggio(const QString& testo, const QString& titolo, Icona icona, Pulsanti pulsanti)
+{
+    BoxMostrato box{BoxMostrato::Messaggio, testo, titolo, icona, pulsanti, {}};
+    mostrati << box;
+    if (allaComparsa)
+        allaComparsa(box);
+    if (!risposte.isEmpty())
+        return risposte.dequeue();
+    return (pulsanti == Pulsanti::SiNo || pulsanti == Pulsanti::SiNoAnnulla) ? Risposta::Si : Risposta::Ok;
+}
+
+QString DialoghiProva::InputBox(const QString& prompt, const QString& titolo, const QString& predefinito)
+{
+    mostrati << BoxMostrato{BoxMostrato::InputBox, prompt, titolo, Icona::Nessuna, Pulsanti::OkAnnulla,
+                            predefinito};
+    return testi.isEmpty() ? QString() : testi.dequeue();
+}
+
+QString DialoghiProva::ApriFileDialogo(QWidget*, const QString& filtro, const QString& cartellaIniziale,
+                                       const QString& titolo)
+{
+    mostrati << BoxMostrato{BoxMostrato::FileDialogo, filtro, titolo, Icona::Nessuna, Pulsanti::OkAnnulla,
+                            cartellaIniziale};
+    return file.isEmpty() ? QString() : file.dequeue();
+}
+
+QString DialoghiProva::SelezionaCartellaDialogo(QWidget*, const QString& titolo, const QString& cartellaIniziale)
+{
+    mostrati << BoxMostrato{BoxMostrato::Cartella, {}, titolo, Icona::Nessuna, Pulsanti::OkAnnulla,
+                            cartellaIniziale};
+    return cartelle.isEmpty() ? QString() : cartelle.dequeue();
+}
+
+bool DialoghiProva::StampanteDialogo(QWidget*, QPrinter&)
+{
+    mostrati << BoxMostrato{BoxMostrato::Stampante, {}, {}, Icona::Nessuna, Pulsanti::OkAnnulla, {}};
+    return stampanteAccettata;
+}
+
+QString NomeMotore(Motore m)
+{
+    switch (m) {
+    case Motore::PostgreSQL: return QStringLiteral("PostgreSQL");
+    case Motore::SQLite: return QStringLiteral("SQLite");
+    case Motore::Nessuno: break;
+    }
+    return QStringLiteral("nessuno");
+}
+
+QString ServerProva() { return qEnvironmentVariable("DOVI_TEST_PG"); }
+
+bool SaltaSenzaServer(Motore m)
+{
+    return m == Motore::PostgreSQL && ServerProva().isEmpty() && qEnvironmentVariable("CI").isEmpty();
+}
+
+namespace {
+
+QAtomicInt g_contatore;
+
+QString StringaPostgres(const QString& nomeDb, const QString& server)
+{
+    return QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nomeDb, server);
+}
+
+// Runs one statement on the cluster's maintenance database.
+bool EseguiSulServer(const QString& istruzione)
+{
+    Connessione amministrazione(QStringLiteral("prova-amministrazione"));
+    if (!ApriConnessione(amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
+                         StringaPostgres(QStringLiteral("postgres"), ServerProva()))) {
+        qWarning("Cluster di prova irraggiungibile: %s", qPrintable(amministrazione.UltimoErrore()));
+        return false;
+    }
+    bool ok;
+    {
+        QSqlQuery q(amministrazione.Database());
+        ok = q.exec(istruzione);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(istruzione), qPrintable(q.lastError().text()));
+    }
+    ChiudiConnessione(amministrazione);
+    return ok;
+}
+
+} // namespace
+
+DatabaseProva::DatabaseProva(Motore motore, Connessione& cn, bool conSchema) : m_motore(motore), m_cn(cn)
+{
+    ChiudiConnessione(m_cn);
+    if (motore == Motore::SQLite) {
+        m_server = m_dir.path();
+        m_nomeDb = QStringLiteral("dovi.db");
+    } else {
+        if (ServerProva().isEmpty())
+            return;
+        m_server = ServerProva();
+        m_nomeDb = QStringLiteral("dovi_prova_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(g_contatore.fetchAndAddRelaxed(1));
+        if (!EseguiSulServer(QStringLiteral("CREATE DATABASE %1").arg(m_nomeDb)))
+            return;
+    }
+    if (!ApriConnessione(m_cn, m_nomeDb, Provider(), Stringa())) {
+        qWarning("Database di prova non aperto: %s", qPrintable(m_cn.UltimoErrore()));
+        return;
+    }
+    try {
+        if (conSchema)
+            CreaSchema(m_cn, false);
+        m_pronto = true;
+    } catch (const ErroreDatabase& e) {
+        qWarning("Schema di prova: %s", qPrintable(e.Descrizione()));
+    }
+}
+
+DatabaseProva::~DatabaseProva()
+{
+    ChiudiConnessione(m_cn);
+    if (m_motore == Motore::PostgreSQL && !m_nomeDb.isEmpty() && !ServerProva().isEmpty())
+        EseguiSulServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nomeDb));
+}
+
+QString DatabaseProva::Provider() const
+{
+    return m_motore == Motore::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+QString DatabaseProva::Stringa() const
+{
+    if (m_motore == Motore::PostgreSQL)
+        return StringaPostgres(m_nomeDb, m_server);
+    return QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(m_server, m_nomeDb);
+}

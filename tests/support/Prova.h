@@ -1,0 +1,146 @@
+#pragma once
+
+// Scripted stand-ins for the platform, and temporary databases on both engines.
+
+#include "Connessione.h"
+#include "Dialoghi.h"
+#include "Shell.h"
+#include "Sistema.h"
+
+#include <QList>
+#include <QQueue>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+// One box shown: what the user saw.
+struct BoxMostrato
+{
+    enum Tipo { Messaggio, InputBox, FileDialogo, Cartella, Stampante } tipo;
+    QString testo; // message, prompt, or the file filter
+    QString titolo;
+    Icona icona = Icona::Nessuna;
+    Pulsanti pulsanti = Pulsanti::Ok;
+    QString predefinito; // input default, start folder
+};
+
+// Records every box and answers from queues; an empty queue gives Ok/Si... default answers:
+// message boxes answer Ok (Si for questions), input boxes and file dialogs the empty text.
+class DialoghiProva final : public Dialoghi
+{
+public:
+    DialoghiProva() { Dialoghi::Imposta(this); }
+    ~DialoghiProva() override { Dialoghi::Imposta(nullptr); }
+
+    QList<BoxMostrato> mostrati;
+    QQueue<Risposta> risposte;
+    QQueue<QString> testi;    // answers of input boxes
+    QQueue<QString> file;     // answers of file dialogs
+    QQueue<QString> cartelle; // answers of the folder picker
+    bool stampanteAccettata = true;
+    // Runs when a message box is shown (e.g. to inspect state at that moment).
+    std::function<void(const BoxMostrato&)> allaComparsa;
+
+    QList<BoxMostrato> Messaggi() const;
+    // Text of the last message box, empty when none.
+    QString UltimoMessaggio() const;
+    void Pulisci() { mostrati.clear(); }
+
+    Risposta Messaggio(const QString& testo, const QString& titolo, Icona icona, Pulsanti pulsanti) override;
+    QString InputBox(const QString& prompt, const QString& titolo, const QString& predefinito) override;
+    QString ApriFileDialogo(QWidget*, const QString& filtro, const QString& cartellaIniziale,
+                            const QString& titolo) override;
+    QString SelezionaCartellaDialogo(QWidget*, const QString& titolo, const QString& cartellaIniziale) override;
+    bool StampanteDialogo(QWidget*, QPrinter&) override;
+};
+
+class ShellProva final : public Shell
+{
+public:
+    ShellProva() { Shell::Imposta(this); }
+    ~ShellProva() override { Shell::Imposta(nullptr); }
+
+    struct Chiamata
+    {
+        QString azione; // "apri", "mail", "visualizzatore", "stampa"
+        QString programma;
+        QString percorso;
+    };
+    QList<Chiamata> chiamate;
+    bool esito = true;
+
+    bool Apri(const QString& percorso) override { return Registra({QStringLiteral("apri"), {}, percorso}); }
+    bool ApriMail(const QString& url) override { return Registra({QStringLiteral("mail"), {}, url}); }
+    bool ApriVisualizzatore(const QString& programma, const QString& percorso) override
+    {
+        return Registra({QStringLiteral("visualizzatore"), programma, percorso});
+    }
+    bool Stampa(const QString& percorso) override { return Registra({QStringLiteral("stampa"), {}, percorso}); }
+
+private:
+    bool Registra(Chiamata c)
+    {
+        chiamate << std::move(c);
+        return esito;
+    }
+};
+
+class SistemaProva final : public Sistema
+{
+public:
+    explicit SistemaProva(QString utente = QStringLiteral("mrossi"),
+                          QDateTime adesso = QDateTime(QDate(2007, 3, 5), QTime(9, 30)))
+        : utente(std::move(utente)), adesso(std::move(adesso))
+    {
+        Sistema::Imposta(this);
+    }
+    ~SistemaProva() override { Sistema::Imposta(nullptr); }
+
+    QString utente;
+    QDateTime adesso;
+    int pause = 0;
+
+    QString NomeUtente() override { return utente; }
+    QDateTime Adesso() override { return adesso; }
+    void Pausa(int) override { ++pause; }
+};
+
+// Data tests take the engine from a "motore" column of their _data() rows.
+Q_DECLARE_METATYPE(Motore)
+QString NomeMotore(Motore m);
+
+// Address of the temporary PostgreSQL cluster ("socket folder:port"), from DOVI_TEST_PG; empty when
+// the tests run without one.
+QString ServerProva();
+// Skips the current test when it asks for PostgreSQL and none was started (fails instead under CI).
+bool SaltaSenzaServer(Motore m);
+
+// A fresh, empty database of the engine with the schema created, opened as `cn` (CnPrincipale by
+// default). SQLite lives in a temporary folder; PostgreSQL is a new database in the test cluster, dropped
+// at the end.
+class DatabaseProva
+{
+public:
+    explicit DatabaseProva(Motore motore, Connessione& cn = CnPrincipale, bool conSchema = true);
+    ~DatabaseProva();
+    DatabaseProva(const DatabaseProva&) = delete;
+    DatabaseProva& operator=(const DatabaseProva&) = delete;
+
+    bool Pronto() const { return m_pronto; }
+    Motore motore() const { return m_motore; }
+    // The provider, database name and server/folder as they would stand in config.cfg.
+    QString Provider() const;
+    QString NomeDb() const { return m_nomeDb; }
+    QString Server() const { return m_server; }
+    QString Stringa() const;
+    // Folder for files the test writes.
+    QString Cartella() const { return m_dir.path(); }
+
+private:
+    Motore m_motore;
+    Connessione& m_cn;
+    QTemporaryDir m_dir;
+    QString m_nomeDb;
+    QString m_server;
+    bool m_pronto = false;
+};
