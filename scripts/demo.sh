@@ -22,7 +22,8 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 # Only the program and its administration tool; a full build also compiles the tests.
-if cmake --build "$build" --target help 2>/dev/null | grep -Eq '(^|[. ])dovi-db(:| |$)'; then
+obiettivi=$(cmake --build "$build" --target help 2>/dev/null || true)
+if grep -Eq '^dovi: ' <<<"$obiettivi" && grep -Eq '^dovi-db: ' <<<"$obiettivi"; then
   cmake --build "$build" -j "$(nproc)" --target dovi dovi-db
 else
   cmake --build "$build" -j "$(nproc)"
@@ -77,7 +78,7 @@ scrivi_cfg "$bin/installazione.cfg" \
   "ContattoCommerciale = lbianchi" \
   "DestinatarioFisso1 = gverdi" \
   "DestinatarioFisso2 = fneri" \
-  "DestinatarioFisso3 = amministratore" \
+  "DestinatarioFisso3 = ccolombo" \
   "CittaMittente = Bologna" \
   "RagioneSociale = Studio Tecnico Esempio S.r.l." \
   "IndirizzoPostale = Via dell'Ingegneria 12 - 40121 Bologna (BO)"
