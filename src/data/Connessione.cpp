@@ -83,7 +83,7 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
             db.setHostName(host);
             db.setDatabaseName(ParteStringaConnessione(stringa, QStringLiteral("Initial Catalog")));
             // The operating-system identity; a password can only come from the user's own ~/.pgpass.
-            db.setUserName(Sistema::Corrente().NomeUtente());
+            db.setUserName(UtenteDelProcesso());
             db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=Dovi"));
             ok = db.open();
             if (!ok)

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 QString UtenteCorrente;
 QString UtenteWindows;
@@ -18,32 +19,33 @@ Sql SqlEtichetta(const QString& alias)
 void RiempiCombo(QComboBox* combo, Connessione& cn, const Sql& sql)
 {
     const QString ricordato = combo->currentText();
-    combo->clear();
-    combo->setEditText(QString());
-    if (!cn.Aperta())
-        return;
-    Recordset rs;
-    ApriRecordset(rs, cn, sql);
-    bool trovato = false;
-    for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-        const QVariant elem = rs.Valore(QStringLiteral("Elem"));
-        if (elem.isNull())
-            continue;
-        const QString valore = elem.toString().trimmed();
-        if (valore.isEmpty())
-            continue;
-        combo->addItem(valore);
-        trovato = trovato || ricordato == valore;
+    QStringList valori;
+    if (cn.Aperta()) {
+        Recordset rs;
+        ApriRecordset(rs, cn, sql);
+        for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
+            const QVariant elem = rs.Valore(QStringLiteral("Elem"));
+            const QString valore = elem.isNull() ? QString() : elem.toString().trimmed();
+            if (!valore.isEmpty())
+                valori << valore;
+        }
     }
-    rs.Chiudi();
-    if (trovato) {
+    // The list is rebuilt silently; the change handlers see only the final text.
+    {
+        const QSignalBlocker blocco(combo);
+        combo->clear();
+        combo->addItems(valori);
+        combo->setCurrentIndex(-1);
         if (combo->isEditable())
             combo->setEditText(ricordato);
-        else
-            combo->setCurrentText(ricordato);
-    } else if (!combo->isEditable()) {
-        combo->setCurrentIndex(-1);
     }
+    const QString finale = valori.contains(ricordato) ? ricordato : QString();
+    if (combo->isEditable())
+        combo->setEditText(finale);
+    else
+        combo->setCurrentIndex(static_cast<int>(valori.indexOf(finale)));
+    if (!combo->isEditable() && finale.isEmpty() && !ricordato.isEmpty())
+        Q_EMIT combo->currentTextChanged(QString());
 }
 
 void RiempiLista(QListWidget* lista, Connessione& cn, const Sql& sql, const QString& stringaLista)

@@ -21,10 +21,10 @@ QVariant ValorePerMotore(const QVariant& valore, Motore motore)
     }
 }
 
-std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql)
+std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAvanti)
 {
     auto q = std::make_unique<QSqlQuery>(cn.Database());
-    q->setForwardOnly(true);
+    q->setForwardOnly(soloAvanti);
     // Statements without values run as they are: PostgreSQL cannot prepare BEGIN or DDL.
     if (sql.Valori().isEmpty()) {
         if (!q->exec(sql.Testo()))
@@ -82,7 +82,10 @@ void ApriRecordset(Recordset& rs, Connessione& cn, const Sql& sql)
     rs.Chiudi();
     if (sql.isEmpty())
         return;
-    rs.m_query = Prepara(cn, sql);
+    // A recordset is walked while other statements run on the same connection. QPSQL reads a
+    // forward-only result row by row from the server and drops its rest when the next statement
+    // starts, so there the result is fetched whole (libpq holds it); SQLite steps through its rows.
+    rs.m_query = Prepara(cn, sql, cn.motore() != Motore::PostgreSQL);
     rs.m_cn = &cn;
     rs.m_sql = sql;
     rs.m_riga = rs.m_query->next();
@@ -94,7 +97,7 @@ int Esegui(Connessione& cn, const Sql& sql)
 {
     if (!cn.Aperta())
         return -1;
-    auto q = Prepara(cn, sql);
+    auto q = Prepara(cn, sql, true);
     return q->numRowsAffected();
 }
 
@@ -103,7 +106,7 @@ QVariant ValoreSingolo(Connessione& cn, const Sql& sql, bool numerico)
     const QVariant vuoto = numerico ? QVariant(0) : QVariant(QString());
     if (!cn.Aperta() || sql.isEmpty())
         return vuoto;
-    auto q = Prepara(cn, sql);
+    auto q = Prepara(cn, sql, true);
     if (!q->next())
         return vuoto;
     const int i = q->record().indexOf(QStringLiteral("Elem"));
@@ -118,11 +121,11 @@ int ContaRecord(Recordset& rs)
     // A forward-only reading cannot go back: count on a second reading, then start this one again.
     int righe = 0;
     {
-        auto conteggio = Prepara(*rs.m_cn, rs.m_sql);
+        auto conteggio = Prepara(*rs.m_cn, rs.m_sql, true);
         while (conteggio->next())
             ++righe;
     }
-    rs.m_query = Prepara(*rs.m_cn, rs.m_sql);
+    rs.m_query = Prepara(*rs.m_cn, rs.m_sql, rs.m_cn->motore() != Motore::PostgreSQL);
     rs.m_riga = rs.m_query->next();
     return righe;
 }

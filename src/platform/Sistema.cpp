@@ -10,11 +10,7 @@ namespace {
 class SistemaReale final : public Sistema
 {
 public:
-    QString NomeUtente() override
-    {
-        const passwd* voce = getpwuid(geteuid());
-        return voce ? QString::fromLocal8Bit(voce->pw_name).trimmed() : QString();
-    }
+    QString NomeUtente() override { return UtenteDelProcesso(); }
     QDateTime Adesso() override { return QDateTime::currentDateTime(); }
     void Pausa(int millisecondi) override { QThread::msleep(static_cast<unsigned long>(millisecondi)); }
 };
@@ -22,6 +18,12 @@ public:
 Sistema* g_sostituto = nullptr;
 
 } // namespace
+
+QString UtenteDelProcesso()
+{
+    const passwd* voce = getpwuid(geteuid());
+    return voce ? QString::fromLocal8Bit(voce->pw_name).trimmed() : QString();
+}
 
 Sistema& Sistema::Corrente()
 {

@@ -20,3 +20,7 @@ public:
     static Sistema& Corrente();
     static void Imposta(Sistema* sistema);
 };
+
+// The real login name of the process owner, whoever the tests pretend sits at the desk: the identity
+// with which the database server is reached.
+QString UtenteDelProcesso();

@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -116,6 +117,10 @@ DatabaseProva::DatabaseProva(Motore motore, Connessione& cn, bool conSchema) : m
     if (motore == Motore::SQLite) {
         m_server = m_dir.path();
         m_nomeDb = QStringLiteral("dovi.db");
+        // An empty file is an empty SQLite database; the connection never creates one by itself.
+        QFile file(m_dir.filePath(m_nomeDb));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
     } else {
         if (ServerProva().isEmpty())
             return;

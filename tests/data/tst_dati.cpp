@@ -1,0 +1,375 @@
+#include "Dati.h"
+#include "Prova.h"
+#include "Schema.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTest>
+
+class TestDati : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void Motori()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::newRow("SQLite") << Motore::SQLite;
+        QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
+    }
+
+    SistemaProva m_sistema{QStringLiteral("mrossi")};
+
+private Q_SLOTS:
+    void init() { UtenteCorrente = QStringLiteral("mrossi"); }
+
+    void schemaCreatoUnaVoltaSola_data() { Motori(); }
+    void schemaCreatoUnaVoltaSola()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        QVERIFY(SchemaPresente(CnPrincipale));
+        for (const Tabella& t : TabelleDovi())
+            QVERIFY2(CnPrincipale.Database().tables().contains(t.nome, Qt::CaseInsensitive), qPrintable(t.nome));
+        QVERIFY_THROWS_EXCEPTION(ErroreDatabase, CreaSchema(CnPrincipale, false));
+        Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier) VALUES (1, 'x')"));
+        CreaSchema(CnPrincipale, true);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM Utenti"), true).toInt(), 0);
+    }
+
+    // What a user types reaches the database unchanged: quotes, "+", "&", placeholders of old.
+    void testiArrivanoIntatti_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("nome");
+        const QStringList nomi = {QStringLiteral("Costruzioni D'Amico & Figli + Soci"),
+                                  QStringLiteral("'; DROP TABLE fornitori; --"),
+                                  QStringLiteral("Studio \u00F7!\u00F7 e !\u00F7! ?"),
+                                  QStringLiteral("Perché è già così")};
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const QString& n : nomi)
+                QTest::newRow(qPrintable(NomeMotore(m) + u':' + n)) << m << n;
+    }
+    void testiArrivanoIntatti()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, nome);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        QCOMPARE(Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES (") + V("F1") +
+                                          Sql(", ") + V(nome) + Sql(")")),
+                 1);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Descrizione AS Elem FROM fornitori WHERE Codice = ") +
+                                                 V("F1"))
+                     .toString(),
+                 nome);
+        // Text comparisons ignore case on both engines (SQLite folds only ASCII letters).
+        if (motore == Motore::SQLite && nome.toLatin1() != nome.toUtf8())
+            return;
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Codice AS Elem FROM fornitori WHERE Descrizione = ") +
+                                                 V(nome.toUpper()))
+                     .toString(),
+                 QStringLiteral("F1"));
+    }
+
+    void valoreSingoloVuoto_data() { Motori(); }
+    void valoreSingoloVuoto()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const Sql nessuna("SELECT Password AS Elem FROM Utenti WHERE Identifier = 'nessuno'");
+        QCOMPARE(ValoreSingolo(CnPrincipale, nessuna, true), QVariant(0));
+        QCOMPARE(ValoreSingolo(CnPrincipale, nessuna, false), QVariant(QString()));
+        Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier, Password) VALUES (1, 'senza', NULL)"));
+        const Sql nulla("SELECT Password AS Elem FROM Utenti WHERE Identifier = 'senza'");
+        QCOMPARE(ValoreSingolo(CnPrincipale, nulla, true), QVariant(0));
+        QCOMPARE(ValoreSingolo(CnPrincipale, nulla, false), QVariant(QString()));
+        ChiudiConnessione(CnPrincipale);
+        QCOMPARE(ValoreSingolo(CnPrincipale, nulla, false), QVariant(QString()));
+        QCOMPARE(Esegui(CnPrincipale, Sql("DELETE FROM Utenti")), -1);
+    }
+
+    // The shared dialect: concatenation, lpad, to_char, labels, Unicode upper case.
+    void dialetto_data() { Motori(); }
+    void dialetto()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno, DataRic, Oggetto) VALUES (") + V(7) +
+                                 Sql(", ") + V(2011) + Sql(", ") + V(QDate(2011, 3, 5)) + Sql(", ") +
+                                 V(QStringLiteral("perché")) + Sql(")"));
+        Recordset rs;
+        ApriRecordset(rs, CnPrincipale,
+                      Sql("SELECT ") + SqlEtichetta(QStringLiteral("d.")) +
+                          Sql(" AS Etichetta, to_char(d.DataRic, 'DD-MM-YYYY') AS Data, upper(d.Oggetto) AS Su, "
+                              "lpad(CAST(d.Numero AS TEXT), 4, '0') AS Numero, d.DataRic FROM TbDocumenti d"));
+        QVERIFY(!rs.Fine());
+        QCOMPARE(rs.Testo(QStringLiteral("Etichetta")), QStringLiteral("00007-2011"));
+        QCOMPARE(rs.Testo(QStringLiteral("Data")), QStringLiteral("05-03-2011"));
+        QCOMPARE(rs.Testo(QStringLiteral("Su")), QStringLiteral("PERCHÉ"));
+        QCOMPARE(rs.Testo(QStringLiteral("numero")), QStringLiteral("0007"));
+        QCOMPARE(rs.Valore(QStringLiteral("DataRic")).toDate(), QDate(2011, 3, 5));
+        rs.Avanti();
+        QVERIFY(rs.Fine());
+        // The pair Numero, Anno is unique.
+        QVERIFY_THROWS_EXCEPTION(ErroreDatabase,
+                                 Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno) VALUES (7, 2011)")));
+    }
+
+    // Walking one reading while other statements run on the same connection loses no row.
+    void letturaAnnidata_data() { Motori(); }
+    void letturaAnnidata()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        for (int i = 1; i <= 50; ++i)
+            Esegui(CnPrincipale, Sql("INSERT INTO DocInviati (Utente, Numero, Anno, Stato, Eliminato) VALUES (") +
+                                     V(QStringLiteral("u%1").arg(i)) + Sql(", ") + V(i) +
+                                     Sql(", 2007, 'Non letto', 0)"));
+        int lette = 0;
+        ApriRecordset(RsPrincipale, CnPrincipale, Sql("SELECT Numero FROM DocInviati ORDER BY Numero"));
+        for (; !RsPrincipale.Fine(); RsPrincipale.Avanti()) {
+            ++lette;
+            QCOMPARE(RsPrincipale.Valore(QStringLiteral("Numero")).toInt(), lette);
+            Esegui(CnPrincipale, Sql("UPDATE DocInviati SET Stato = 'Letto' WHERE Numero = ") + V(lette));
+            ApriRecordset(RsSecondario, CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM DocInviati"));
+            QCOMPARE(RsSecondario.Valore(QStringLiteral("Elem")).toInt(), 50);
+        }
+        ChiudiRecordset(RsPrincipale);
+        QCOMPARE(lette, 50);
+        Recordset rs;
+        ApriRecordset(rs, CnPrincipale, Sql("SELECT Numero FROM DocInviati WHERE Numero <= 3"));
+        QCOMPARE(ContaRecord(rs), 3);
+        QCOMPARE(rs.Valore(QStringLiteral("Numero")).toInt() > 0, true);
+    }
+
+    void transazioneAnnullata_data() { Motori(); }
+    void transazioneAnnullata()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        {
+            Transazione t(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (1, 'a')"));
+        }
+        {
+            Transazione t(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (2, 'b')"));
+            t.Conferma();
+        }
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT SUM(NrProtocollo) AS Elem FROM DocCommesse"), true).toInt(), 2);
+    }
+
+    void normalizzaNumero_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("tabella");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            const QString n = NomeMotore(m) + u':';
+            QTest::newRow(qPrintable(n + "documento 12-07")) << m << "tbdocumenti" << "12-07" << "00012-2007";
+            QTest::newRow(qPrintable(n + "documento spazi")) << m << "TbDocumenti" << " 12 - 2007 " << "00012-2007";
+            QTest::newRow(qPrintable(n + "documento assente")) << m << "tbdocumenti" << "13-07" << "";
+            QTest::newRow(qPrintable(n + "commessa 12-7")) << m << "Commesse" << "12-7" << "0012-2007";
+            QTest::newRow(qPrintable(n + "commessa assente")) << m << "commesse" << "12-06" << "";
+            QTest::newRow(qPrintable(n + "sei cifre")) << m << "tbdocumenti" << "000012-07" << "";
+            QTest::newRow(qPrintable(n + "parte vuota")) << m << "tbdocumenti" << "-07" << "";
+            QTest::newRow(qPrintable(n + "lettera")) << m << "tbdocumenti" << "12-0a" << "";
+            QTest::newRow(qPrintable(n + "senza trattino")) << m << "tbdocumenti" << "12" << "";
+            QTest::newRow(qPrintable(n + "iniezione")) << m << "tbdocumenti" << "12 OR 1=1-07" << "";
+        }
+    }
+    void normalizzaNumero()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, tabella);
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno) VALUES (12, 2007)"));
+        Esegui(CnPrincipale, Sql("INSERT INTO Commesse (NrProtocollo, NrComme, Anno) VALUES (5, '0012', '2007')"));
+        QCOMPARE(NormalizzaNumero(digitato, tabella), atteso);
+    }
+
+    void annoCompleto_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("7") << "7" << "2007";
+        QTest::newRow("07") << "07" << "2007";
+        QTest::newRow("5") << "5" << "2005";
+        QTest::newRow("10") << "10" << "2010";
+        QTest::newRow("89") << "89" << "2089";
+        QTest::newRow("90") << "90" << "1990";
+        QTest::newRow("95") << "95" << "1995";
+        QTest::newRow("100") << "100" << "19100";
+        QTest::newRow("101") << "101" << "0101";
+        QTest::newRow("2011") << "2011" << "2011";
+    }
+    void annoCompleto()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        QCOMPARE(AnnoCompleto(digitato), atteso);
+    }
+
+    void verificaLunghezza_data() { Motori(); }
+    void verificaLunghezza()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        DialoghiProva dialoghi;
+        const QString lungo(60, u'x');
+        const QString tagliato = VerificaLunghezza(lungo, QStringLiteral("tbmodelli"), QStringLiteral("DESCRIZIONE"));
+        QCOMPARE(tagliato, QString(50, u'x'));
+        QCOMPARE(dialoghi.mostrati.size(), 1);
+        QCOMPARE(dialoghi.mostrati[0].testo,
+                 QStringLiteral("Causa l'eccessiva lunghezza, una o più informazioni verranno troncate."));
+        QCOMPARE(dialoghi.mostrati[0].titolo, QStringLiteral("Informazione:"));
+        QCOMPARE(dialoghi.mostrati[0].icona, Icona::Informazione);
+        QCOMPARE(VerificaLunghezza(QStringLiteral("breve"), QStringLiteral("tbModelli"), QStringLiteral("Codice")),
+                 QStringLiteral("breve"));
+        QCOMPARE(dialoghi.mostrati.size(), 1);
+        // The database enforces the same width.
+        QVERIFY_THROWS_EXCEPTION(ErroreDatabase, Esegui(CnPrincipale, Sql("INSERT INTO tbModelli (Descrizione) VALUES (") +
+                                                                        V(lungo) + Sql(")")));
+        Esegui(CnPrincipale, Sql("INSERT INTO tbModelli (Descrizione) VALUES (") + V(tagliato) + Sql(")"));
+        // A column the table lacks.
+        QVERIFY(VerificaLunghezza(lungo, QStringLiteral("tbModelli"), QStringLiteral("Nessuna")).isNull());
+        QCOMPARE(dialoghi.mostrati.last().testo, QStringLiteral("Errore nella struttura del database."));
+        QCOMPARE(dialoghi.mostrati.last().titolo, QStringLiteral("Contattare l'amministratore del sistema!"));
+        QCOMPARE(dialoghi.mostrati.last().icona, Icona::Critica);
+    }
+
+    void aggiornaStatoEdEliminato_data() { Motori(); }
+    void aggiornaStatoEdEliminato()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        for (const char* utente : {"mrossi", "lbianchi"})
+            Esegui(CnPrincipale, Sql("INSERT INTO DocInviati (Utente, Numero, Anno, Tipo, Stato, Eliminato) "
+                                     "VALUES (") + V(utente) + Sql(", 7, 2011, 'Urgente', 'Non letto', 0)"));
+        AggiornaStato(QStringLiteral("DocInviati"), QStringLiteral("00007-2011"), QStringLiteral("Letto"));
+        AggiornaEliminato(QStringLiteral("DocInviati"), QStringLiteral("#4#doc00007-2011"), QStringLiteral("0"),
+                          QStringLiteral("1"));
+        // Restoring something that is not deleted changes nothing.
+        AggiornaEliminato(QStringLiteral("DocInviati"), QStringLiteral("#4#doc00007-2011"), QStringLiteral("5"),
+                          QStringLiteral("0"));
+        Recordset rs;
+        ApriRecordset(rs, CnPrincipale, Sql("SELECT Utente, Stato, Eliminato FROM DocInviati ORDER BY Utente"));
+        QCOMPARE(rs.Testo(QStringLiteral("Utente")), QStringLiteral("lbianchi"));
+        QCOMPARE(rs.Testo(QStringLiteral("Stato")), QStringLiteral("Non letto"));
+        QCOMPARE(rs.Valore(QStringLiteral("Eliminato")).toInt(), 0);
+        rs.Avanti();
+        QCOMPARE(rs.Testo(QStringLiteral("Stato")), QStringLiteral("Letto"));
+        QCOMPARE(rs.Valore(QStringLiteral("Eliminato")).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(ErroreDatabase, AggiornaStato(QStringLiteral("DocInviati; DROP TABLE x"),
+                                                               QStringLiteral("00007-2011"), QStringLiteral("Letto")));
+    }
+
+    void connessioniFallite()
+    {
+        Connessione cn(QStringLiteral("prova"));
+        QTemporaryDir dir;
+        // A missing database file is never created empty.
+        QVERIFY(!ApriConnessione(cn, QStringLiteral("manca.db"), QStringLiteral("SQLite"),
+                                 QStringLiteral("Provider=SQLite;Data Source=%1/manca.db").arg(dir.path())));
+        QVERIFY(cn.UltimoErrore().contains(QStringLiteral("manca.db")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("manca.db"))));
+        // A file that is not a database.
+        QFile finto(dir.filePath(QStringLiteral("finto.db")));
+        QVERIFY(finto.open(QIODevice::WriteOnly));
+        finto.write(QByteArray(4096, 'z'));
+        finto.close();
+        QVERIFY(!ApriConnessione(cn, QStringLiteral("finto.db"), QStringLiteral("SQLite"),
+                                 QStringLiteral("Provider=SQLite;Data Source=%1/finto.db").arg(dir.path())));
+        QVERIFY(!cn.Aperta());
+        // An unreachable server.
+        QVERIFY(!ApriConnessione(cn, QStringLiteral("dovi"), QStringLiteral("PostgreSQL"),
+                                 QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=%1:1")
+                                     .arg(dir.path())));
+        QVERIFY(!cn.UltimoErrore().isEmpty());
+        QVERIFY(!cn.Aperta());
+        QCOMPARE(ValoreSingolo(cn, Sql("SELECT 1 AS Elem"), true), QVariant(0));
+    }
+
+    void liste_data() { Motori(); }
+    void liste()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier, UF) VALUES (1, ' Bianchi ', 'ITM'), "
+                                 "(2, '', 'ITM'), (3, NULL, 'ITM'), (4, 'Rossi', 'ITM')"));
+        const Sql utenti("SELECT Identifier AS Elem FROM Utenti ORDER BY ID");
+
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.setEditText(QStringLiteral("Rossi"));
+        RiempiCombo(&combo, CnPrincipale, utenti);
+        QCOMPARE(combo.count(), 2);
+        QCOMPARE(combo.itemText(0), QStringLiteral("Bianchi"));
+        QCOMPARE(combo.currentText(), QStringLiteral("Rossi"));
+        combo.setEditText(QStringLiteral("rossi")); // exact comparison
+        RiempiCombo(&combo, CnPrincipale, utenti);
+        QCOMPARE(combo.currentText(), QString());
+
+        QListWidget lista;
+        const QString distribuzione = QStringLiteral("Rossi \u00F7 Urgente \u00F7 Letto - Verdi \u00F7 Per conoscenza \u00F7 Non letto");
+        RiempiLista(&lista, CnPrincipale, utenti, distribuzione); // the statement wins
+        QCOMPARE(lista.count(), 2);
+        QCOMPARE(lista.item(0)->text(), QStringLiteral(" Bianchi "));
+        RiempiLista(&lista, CnPrincipale, Sql(), distribuzione);
+        QCOMPARE(lista.count(), 2);
+        QCOMPARE(lista.item(1)->text(), QStringLiteral("Verdi - Per conoscenza - Non letto"));
+
+        lista.clear();
+        lista.addItems({QStringLiteral("Verdi - Urgente - Letto"), QStringLiteral("Rossi"), QStringLiteral("Verdi")});
+        QCOMPARE(IndiceInLista(&lista, QStringLiteral("Verdi \u00F7 Urgente \u00F7 Letto")), QStringLiteral("2"));
+        QCOMPARE(IndiceInLista(&lista, QStringLiteral("verdi")), QString());
+        QCOMPARE(IndiceInLista(&lista, QString()), QString());
+        TogliDaLista(&lista, CnPrincipale, utenti);
+        QCOMPARE(lista.count(), 2);
+        TogliDaLista(&lista, CnPrincipale, Sql(), QStringLiteral("Verdi \u00F7 Urgente \u00F7 Letto"));
+        QCOMPARE(lista.count(), 1);
+        QCOMPARE(lista.item(0)->text(), QStringLiteral("Verdi - Urgente - Letto"));
+    }
+
+    void dataOraCorrente()
+    {
+        QCOMPARE(DataOraCorrente(), QStringLiteral("05/03/2007 09:30"));
+    }
+};
+
+QTEST_MAIN(TestDati)
+#include "tst_dati.moc"
