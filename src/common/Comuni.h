@@ -16,3 +16,9 @@ QString ElementoLista(const QString& testo, const QString& separatore, int posiz
 QString NomeProprio(const QString& testo, bool intero = false);
 // The job order's folder on the file server, for a code "0012-2007"; the empty text for an empty code.
 QString PercorsoCommessa(const QString& codiceCommessa);
+
+// Caption of every window: " Dovi (Ver. Febbraio 2007)" + " -  " + the window's title.
+inline const QString TitoloProgramma = QStringLiteral(" Dovi (Ver. Febbraio 2007)");
+QString TitoloFinestra(const QString& titolo);
+// A fixed-size window without the maximise button, at the size its layout asks for.
+void FinestraFissa(QWidget* finestra);

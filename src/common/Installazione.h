@@ -6,15 +6,21 @@
 // executable (same line format as config.cfg), read once at start and never written.
 struct Installazione
 {
-    QString ImpiegatoSegreteria;   // login name of the secretariat's protocol clerk ("Segreteria")
-    QString RadiceFileServer;      // root folder of the job-order folders
-    QString ContattoCommerciale;   // the commercial contact
-    QString DestinatariFissi[3];   // the three fixed recipients
-    QString CittaMittente;         // the sender's town in letters
-    QString RagioneSociale;        // the company's name
-    QString IndirizzoPostale;      // the company's postal address
+    QString ImpiegatoSegreteria; // login name of the secretariat's protocol clerk ("Segreteria")
+    QString RadiceFileServer;    // root folder of the job-order folders
+    QString ContattoCommerciale; // the commercial contact
+    QString DestinatariFissi[3]; // the three fixed recipients
+    QString CittaMittente;       // the sender's town in letters
+    QString RagioneSociale;      // the company's name
+    QString IndirizzoPostale;    // the company's postal address
 
     static Installazione& Corrente();
     // Reads the file (missing file: every value empty). False with the reason when it cannot be read.
     bool Leggi(const QString& percorso, QString* errore = nullptr);
+    // installazione.cfg beside the executable.
+    static QString PercorsoPredefinito();
 };
+
+// Reads installazione.cfg beside the executable into Installazione::Corrente(); when it cannot be read,
+// says so under "Errore:" and leaves every value empty.
+bool CaricaInstallazione();

@@ -1,0 +1,102 @@
+#include "Comuni.h"
+
+#include "Dialoghi.h"
+#include "Installazione.h"
+#include "Shell.h"
+
+#include <QStringList>
+#include <QWidget>
+
+QString SelezionaCartella(QWidget* proprietario, const QString& titolo, const QString& cartellaIniziale)
+{
+    return Dialoghi::Corrente().SelezionaCartellaDialogo(proprietario, titolo, cartellaIniziale);
+}
+
+void ApriFile(QWidget*, const QString& percorso)
+{
+    Shell::Corrente().Apri(percorso);
+}
+
+QString UltimoElemento(const QString& testo, const QString& separatore)
+{
+    if (separatore.isEmpty() || !testo.contains(separatore))
+        return testo;
+    return testo.mid(testo.lastIndexOf(separatore) + separatore.size());
+}
+
+QString ElementoLista(const QString& testo, const QString& separatore, int posizione)
+{
+    if (testo.isEmpty() || posizione < 0)
+        return {};
+    if (separatore.isEmpty() || !testo.contains(separatore))
+        return posizione == 0 ? testo.trimmed() : QString();
+    const QStringList pezzi = testo.split(separatore);
+    // A position past the last piece has no piece: the empty text rather than a failure.
+    return posizione < pezzi.size() ? pezzi.at(posizione).trimmed() : QString();
+}
+
+namespace {
+
+QString Maiuscola(const QString& parola)
+{
+    return parola.left(1).toUpper() + parola.mid(1).toLower();
+}
+
+} // namespace
+
+QString NomeProprio(const QString& testo, bool intero)
+{
+    if (testo.isEmpty())
+        return {};
+    if (intero || !testo.contains(u' '))
+        return Maiuscola(testo);
+    QStringList parole = testo.split(u' ');
+    for (QString& parola : parole)
+        parola = Maiuscola(parola);
+    return parole.join(u' ');
+}
+
+QString PercorsoCommessa(const QString& codiceCommessa)
+{
+    if (codiceCommessa.isEmpty())
+        return {};
+    const QString anno = codiceCommessa.right(4);
+    QString radice = Installazione::Corrente().RadiceFileServer;
+    while (radice.endsWith(u'/'))
+        radice.chop(1);
+    QStringList pezzi{radice};
+    switch (anno.toInt()) {
+    case 2002:
+    case 2006:
+    case 2007:
+        pezzi << QStringLiteral("r");
+        break;
+    case 2003:
+    case 2005:
+        pezzi << QStringLiteral("f");
+        break;
+    case 2000:
+    case 2001:
+    case 2004:
+        pezzi << QStringLiteral("d");
+        break;
+    default:
+        break;
+    }
+    pezzi << QStringLiteral("Prog-") + anno << codiceCommessa;
+    return pezzi.join(u'/') + u'/';
+}
+
+QString TitoloFinestra(const QString& titolo)
+{
+    return TitoloProgramma + QStringLiteral(" -  ") + titolo;
+}
+
+void FinestraFissa(QWidget* finestra)
+{
+    finestra->setWindowFlags((finestra->windowFlags() | Qt::Dialog | Qt::CustomizeWindowHint |
+                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) &
+                             ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint));
+    finestra->adjustSize();
+    finestra->setFixedSize(finestra->sizeHint());
+}

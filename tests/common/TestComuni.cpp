@@ -1,0 +1,298 @@
+#include "Comuni.h"
+#include "FileImpostazioni.h"
+#include "Installazione.h"
+#include "Obj.h"
+#include "Prova.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestComuni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Installazione::Corrente() = Installazione(); }
+
+    void UltimoElemento_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("separatore");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("due punti") << "lettera.bozza.docx"
+                                   << "."
+                                   << "docx";
+        QTest::newRow("senza punto") << "lettera"
+                                     << "."
+                                     << "lettera";
+        QTest::newRow("in coda") << "lettera."
+                                 << "."
+                                 << "";
+        QTest::newRow("separatore lungo") << "a - b - c"
+                                          << " - "
+                                          << "c";
+        QTest::newRow("vuoto") << ""
+                               << "."
+                               << "";
+    }
+    void UltimoElemento()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, separatore);
+        QFETCH(QString, atteso);
+        QCOMPARE(::UltimoElemento(testo, separatore), atteso);
+    }
+
+    void ElementoLista_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("posizione");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("secondo") << "a - b" << 1 << "b";
+        QTest::newRow("primo, blank tolti") << "  mrossi  ÷ Urgente ÷ Letto" << 0 << "mrossi";
+        QTest::newRow("ultimo") << "mrossi ÷ Urgente ÷ Letto" << 2 << "Letto";
+        QTest::newRow("senza separatore") << "  solo  " << 0 << "solo";
+        QTest::newRow("vuoto") << "" << 0 << "";
+        QTest::newRow("oltre l'ultimo") << "a ÷ b" << 5 << "";
+    }
+    void ElementoLista()
+    {
+        QFETCH(QString, testo);
+        QFETCH(int, posizione);
+        QFETCH(QString, atteso);
+        const QString separatore =
+            testo.contains(QStringLiteral(" - ")) ? QStringLiteral(" - ") : QStringLiteral(" ÷ ");
+        QCOMPARE(::ElementoLista(testo, separatore, posizione), atteso);
+    }
+
+    void NomeProprio_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("intero");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("nome e cognome") << "mario rossi" << false << "Mario Rossi";
+        QTest::newRow("nome e cognome, intero") << "mario rossi" << true << "Mario rossi";
+        QTest::newRow("maiuscole") << "AMMINISTRATORE" << false << "Amministratore";
+        QTest::newRow("maiuscole, intero") << "AMMINISTRATORE" << true << "Amministratore";
+        QTest::newRow("due blank") << "MARIO  ROSSI" << false << "Mario  Rossi";
+        QTest::newRow("accenti") << "èlia ÒRSINI" << false << "Èlia Òrsini";
+        QTest::newRow("vuoto") << "" << false << "";
+        QTest::newRow("nullo") << QString() << true << "";
+    }
+    void NomeProprio()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, intero);
+        QFETCH(QString, atteso);
+        QCOMPARE(::NomeProprio(testo, intero), atteso);
+    }
+
+    void PercorsoCommessa_data()
+    {
+        QTest::addColumn<QString>("radice");
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("2007 r") << "/srv/progetti"
+                                << "0012-2007"
+                                << "/srv/progetti/r/Prog-2007/0012-2007/";
+        QTest::newRow("2002 r") << "/srv/progetti"
+                                << "0001-2002"
+                                << "/srv/progetti/r/Prog-2002/0001-2002/";
+        QTest::newRow("2006 r") << "/srv/progetti"
+                                << "0001-2006"
+                                << "/srv/progetti/r/Prog-2006/0001-2006/";
+        QTest::newRow("2003 f") << "/srv/progetti"
+                                << "0003-2003"
+                                << "/srv/progetti/f/Prog-2003/0003-2003/";
+        QTest::newRow("2005 f") << "/srv/progetti"
+                                << "0003-2005"
+                                << "/srv/progetti/f/Prog-2005/0003-2005/";
+        QTest::newRow("2000 d") << "/srv/progetti"
+                                << "0004-2000"
+                                << "/srv/progetti/d/Prog-2000/0004-2000/";
+        QTest::newRow("2001 d") << "/srv/progetti"
+                                << "0004-2001"
+                                << "/srv/progetti/d/Prog-2001/0004-2001/";
+        QTest::newRow("2004 d") << "/srv/progetti"
+                                << "0004-2004"
+                                << "/srv/progetti/d/Prog-2004/0004-2004/";
+        QTest::newRow("2008 senza lettera") << "/srv/progetti"
+                                            << "0100-2008"
+                                            << "/srv/progetti/Prog-2008/0100-2008/";
+        QTest::newRow("1999 senza lettera") << "/srv/progetti"
+                                            << "0100-1999"
+                                            << "/srv/progetti/Prog-1999/0100-1999/";
+        QTest::newRow("radice con barra") << "/mnt/fs/"
+                                          << "0012-2007"
+                                          << "/mnt/fs/r/Prog-2007/0012-2007/";
+        QTest::newRow("codice vuoto") << "/srv/progetti"
+                                      << ""
+                                      << "";
+    }
+    void PercorsoCommessa()
+    {
+        QFETCH(QString, radice);
+        QFETCH(QString, codice);
+        QFETCH(QString, atteso);
+        Installazione::Corrente().RadiceFileServer = radice;
+        QCOMPARE(::PercorsoCommessa(codice), atteso);
+    }
+
+    void TitoloFinestra()
+    {
+        QCOMPARE(::TitoloFinestra("Login"), QStringLiteral(" Dovi (Ver. Febbraio 2007) -  Login"));
+    }
+
+    void SelezionaCartellaEApriFile()
+    {
+        DialoghiProva dialoghi;
+        ShellProva shell;
+        dialoghi.cartelle << QStringLiteral("/srv/archivio");
+        QCOMPARE(SelezionaCartella(nullptr, "Selezione cartella", "/home"), QStringLiteral("/srv/archivio"));
+        QCOMPARE(SelezionaCartella(nullptr, "Selezione cartella", "/home"), QString());
+        QCOMPARE(dialoghi.mostrati.size(), 2);
+        QCOMPARE(dialoghi.mostrati[0].titolo, QStringLiteral("Selezione cartella"));
+        QCOMPARE(dialoghi.mostrati[0].predefinito, QStringLiteral("/home"));
+
+        ApriFile(nullptr, QStringLiteral("/tmp/lettera.docx"));
+        QCOMPARE(shell.chiamate.size(), 1);
+        QCOMPARE(shell.chiamate[0].azione, QStringLiteral("apri"));
+        QCOMPARE(shell.chiamate[0].percorso, QStringLiteral("/tmp/lettera.docx"));
+    }
+
+    // The item reader shared by config.cfg and installazione.cfg.
+    void VociImpostazioni_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QStringList>("attese"); // "CHIAVE|valore" per item
+        QTest::newRow("riga semplice") << "ProviderDovi = SQLite\r\n" << QStringList{"PROVIDERDOVI|SQLite"};
+        QTest::newRow("blank e minuscole")
+            << "   providerdovi   =   PostgreSQL   " << QStringList{"PROVIDERDOVI|PostgreSQL"};
+        QTest::newRow("virgola chiude") << "NS_DD_Dovi = alfa, beta" << QStringList{"NS_DD_DOVI|alfa"};
+        QTest::newRow("virgola, poi chiave") << "A = 1, B = 2" << QStringList{"A|1", "B|2"};
+        QTest::newRow("uguale nel valore") << "NomeDbDovi = a=b=c" << QStringList{"NOMEDBDOVI|a=b=c"};
+        QTest::newRow("virgolette") << "\"NS_DD_Dovi = alfa, beta\" dopo, X = 1"
+                                    << QStringList{"NS_DD_DOVI|alfa, beta", "X|1"};
+        QTest::newRow("virgolette aperte") << "\"A = 1, 2" << QStringList{"A|1, 2"};
+        QTest::newRow("senza uguale, righe vuote") << "\r\n   \r\nProviderDovi\r\nA=\r\n"
+                                                   << QStringList{"A|"};
+        QTest::newRow("fine riga LF e CR") << "A = 1\nB = 2\rC = 3" << QStringList{"A|1", "B|2", "C|3"};
+        QTest::newRow("tab prima della chiave") << "\tA = 1" << QStringList{"A|1"};
+    }
+    void VociImpostazioni()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QStringList, attese);
+        QStringList lette;
+        for (const auto& v : ::VociImpostazioni(testo))
+            lette << v.chiave + u'|' + v.valore;
+        QCOMPARE(lette, attese);
+    }
+
+    void ScritturaERilettura()
+    {
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath("prova.cfg");
+        QString errore;
+        QVERIFY(ScriviFileImpostazioni(percorso, {{"Città", "Forlì"}, {"Vuota", ""}}, &errore));
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("Citt\xc3\xa0 = Forl\xc3\xac\r\nVuota = \r\n"));
+        f.close();
+        QList<VoceImpostazione> voci;
+        QVERIFY(LeggiFileImpostazioni(percorso, voci, &errore));
+        QCOMPARE(voci, (QList<VoceImpostazione>{{"CITTÀ", "Forlì"}, {"VUOTA", ""}}));
+
+        // A folder where the file should be: both ways fail with a reason.
+        QVERIFY(QDir(dir.path()).mkdir("cartella.cfg"));
+        QVERIFY(!LeggiFileImpostazioni(dir.filePath("cartella.cfg"), voci, &errore));
+        QVERIFY(!errore.isEmpty());
+        errore.clear();
+        QVERIFY(!ScriviFileImpostazioni(dir.filePath("cartella.cfg"), {{"A", "1"}}, &errore));
+        QVERIFY(!errore.isEmpty());
+        QVERIFY(!ScriviFileImpostazioni(dir.filePath("manca/prova.cfg"), {{"A", "1"}}, &errore));
+    }
+
+    void Installazione_()
+    {
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath("installazione.cfg");
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("impiegatosegreteria = gbianchi\r\n"
+                "RadiceFileServer = /srv/progetti\r\n"
+                "ContattoCommerciale = Ufficio commerciale\r\n"
+                "DestinatarioFisso1 = mrossi\r\nDESTINATARIOFISSO2 = lverdi\r\nDestinatarioFisso3 = pneri\r\n"
+                "CittaMittente = Forlì\r\nRagioneSociale = Studio Tecnico Srl\r\n"
+                "\"IndirizzoPostale = Via Roma 1, 47121 Forlì\"\r\nAltro = x\r\n");
+        f.close();
+        Installazione& i = Installazione::Corrente();
+        QVERIFY(i.Leggi(percorso));
+        QCOMPARE(i.ImpiegatoSegreteria, QStringLiteral("gbianchi"));
+        QCOMPARE(i.RadiceFileServer, QStringLiteral("/srv/progetti"));
+        QCOMPARE(i.ContattoCommerciale, QStringLiteral("Ufficio commerciale"));
+        QCOMPARE(i.DestinatariFissi[0], QStringLiteral("mrossi"));
+        QCOMPARE(i.DestinatariFissi[1], QStringLiteral("lverdi"));
+        QCOMPARE(i.DestinatariFissi[2], QStringLiteral("pneri"));
+        QCOMPARE(i.CittaMittente, QStringLiteral("Forlì"));
+        QCOMPARE(i.RagioneSociale, QStringLiteral("Studio Tecnico Srl"));
+        QCOMPARE(i.IndirizzoPostale, QStringLiteral("Via Roma 1, 47121 Forlì"));
+
+        // A missing file leaves every value empty; a folder in its place is an error.
+        QVERIFY(i.Leggi(dir.filePath("manca.cfg")));
+        QVERIFY(i.ImpiegatoSegreteria.isEmpty() && i.RadiceFileServer.isEmpty());
+        QVERIFY(QDir(dir.path()).mkdir("cartella.cfg"));
+        QString errore;
+        QVERIFY(!i.Leggi(dir.filePath("cartella.cfg"), &errore));
+        QVERIFY(!errore.isEmpty());
+    }
+
+    void IconeAlbero()
+    {
+        const ListaImmagini& vil1 = Obj::Corrente().VIL1;
+        const QStringList chiavi = {"#Ricevuta", "#Restesa", "#Archiviata", "#Commessa", "#Out", "#In",
+                                    "#SH",       "#N",       "#DUL",        "#L",        "#DUN", "#DM"};
+        QCOMPARE(vil1.Conteggio(), 12);
+        for (int i = 1; i <= 12; ++i) {
+            QCOMPARE(vil1.Chiave(i), chiavi[i - 1]);
+            QCOMPARE(vil1.Indice(chiavi[i - 1]), i);
+            const QIcon icona = vil1.Immagine(i);
+            QVERIFY2(!icona.isNull(), qPrintable(chiavi[i - 1]));
+            QCOMPARE(icona.availableSizes(), QList<QSize>{QSize(16, 16)});
+        }
+        QCOMPARE(vil1.Indice("#dul"), 9);
+        QCOMPARE(vil1.Indice("#X"), 0);
+        QCOMPARE(vil1.Chiave(0), QString());
+        QCOMPARE(vil1.Chiave(13), QString());
+        QVERIFY(vil1.Immagine(13).isNull());
+    }
+
+    void DialogoFileCD()
+    {
+        DialoghiProva dialoghi;
+        DialogoFile& cd = Obj::Corrente().CD;
+        cd.Filter = QStringLiteral("File doc (*.doc)|*.doc");
+        cd.InitDir = QStringLiteral("/home");
+        dialoghi.file << QStringLiteral("/home/a.doc");
+        cd.ShowOpen();
+        QCOMPARE(cd.FileName, QStringLiteral("/home/a.doc"));
+        QCOMPARE(dialoghi.mostrati.last().testo, cd.Filter);
+        QCOMPARE(dialoghi.mostrati.last().predefinito, QStringLiteral("/home"));
+        cd.ShowOpen(); // cancelled
+        QCOMPARE(cd.FileName, QString());
+
+        QPrinter stampante;
+        dialoghi.stampanteAccettata = false;
+        QVERIFY(!cd.ShowPrinter(stampante));
+        dialoghi.stampanteAccettata = true;
+        QVERIFY(cd.ShowPrinter(stampante));
+        Obj::Corrente().Reimposta();
+        QVERIFY(cd.Filter.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestComuni)
+#include "TestComuni.moc"
