@@ -72,16 +72,17 @@ scrivi_cfg "$bin/config.cfg" \
   "Documents_Path_Dovi = $archivio" \
   "ImageViewer_Path = $visore"
 
+# People are identifiers of the demonstration users; the company is the one of its register.
 scrivi_cfg "$bin/installazione.cfg" \
-  "ImpiegatoSegreteria = mrossi" \
+  "ImpiegatoSegreteria = paolo esposito" \
   "RadiceFileServer = $fileserver" \
-  "ContattoCommerciale = lbianchi" \
-  "DestinatarioFisso1 = gverdi" \
-  "DestinatarioFisso2 = fneri" \
-  "DestinatarioFisso3 = ccolombo" \
-  "CittaMittente = Bologna" \
-  "RagioneSociale = Studio Tecnico Esempio S.r.l." \
-  "IndirizzoPostale = Via dell'Ingegneria 12 - 40121 Bologna (BO)"
+  "ContattoCommerciale = marco colombo" \
+  "DestinatarioFisso1 = elena ricci" \
+  "DestinatarioFisso2 = luca marino" \
+  "DestinatarioFisso3 = mario rossi" \
+  "CittaMittente = Milano" \
+  "RagioneSociale = Dovi Ingegneria S.p.A." \
+  "IndirizzoPostale = Via dell'Industria, 12 - 20121 Milano (MI)"
 
 echo "Settings written to $bin/config.cfg and $bin/installazione.cfg"
 
