@@ -46,3 +46,9 @@ extern std::function<void()> MostraImpostazioniModale;
 extern std::function<void(bool richiestaPassword)> AvviaLogin;
 // Shows the administrator's menu again; filled in by the login's module.
 extern std::function<void()> MostraMenuAmministratore;
+// Ends the program (the settings dialog's way out when the main database cannot be reached);
+// QCoreApplication::quit() unless replaced.
+extern std::function<void()> TerminaProgramma;
+
+// Empties the nine settings and both connection strings (tests, a fresh start).
+void AzzeraConfigurazione();

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Obj.h"
+
+#include <QDialog>
+#include <QScopedPointer>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace Ui {
+class SySManSettings;
+}
+
+// The settings dialog: edits the nine values of config.cfg.
+class SySManSettings : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(SySManSettings)
+
+public:
+    explicit SySManSettings(QWidget* parent = nullptr);
+    ~SySManSettings() override;
+
+    // The process-wide dialog, created on first use.
+    static SySManSettings& Istanza();
+    // Destroys the process-wide dialog (tests).
+    static void Reimposta();
+    // At start-up, when the settings are incomplete: returns once the dialog has been closed.
+    static void MostraModale();
+    // From the administrator's menu, or after the login could not open the main database
+    // (connessioneFallita: closing then offers to end the program instead of trying again).
+    static void MostraNonModale(bool connessioneFallita = false);
+    // Hides the dialog without its closing (the login succeeded).
+    static void Nascondi();
+
+    // Fills the boxes and options from the settings in memory.
+    void Carica();
+    // "Salva": the boxes and options into the settings, both connection strings, config.cfg.
+    void Salva();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void reject() override;
+
+private:
+    void ApplicaRegola(QRadioButton* sql, QLabel* etichetta, QPushButton* nomeDb, QPushButton* cartella);
+    void Predefiniti();
+    void ScegliCartella(QLineEdit* casella);
+    void ScegliFileDatabase(QLineEdit* casellaNome, QLineEdit* casellaCartella);
+    void ScegliVisualizzatore();
+    // The closing; false when the user chose to stay.
+    bool Chiusura();
+
+    const QScopedPointer<Ui::SySManSettings> m_ui;
+    // The window's own file dialog, for the database files.
+    DialogoFile CD;
+    bool m_connessioneFallita = false;
+};
