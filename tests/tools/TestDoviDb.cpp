@@ -1,0 +1,435 @@
+#include "Dati.h"
+#include "FileInTabella.h"
+#include "Password.h"
+#include "Prova.h"
+#include "Recordset.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+namespace {
+
+struct Esito
+{
+    int codice = -1;
+    QString out;
+    QString err;
+};
+
+Esito DoviDb(const QStringList& argomenti, const QByteArray& ingresso = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(DOVI_DB_ESEGUIBILE), argomenti);
+    Esito e;
+    if (!p.waitForStarted(10000))
+        return e;
+    p.write(ingresso);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        return e;
+    }
+    e.codice = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    e.out = QString::fromUtf8(p.readAllStandardOutput());
+    e.err = QString::fromUtf8(p.readAllStandardError());
+    return e;
+}
+
+// A database of the engine that the tool creates itself; PostgreSQL ones are dropped at the end.
+class Bersaglio
+{
+public:
+    explicit Bersaglio(Motore m) : motore(m)
+    {
+        static int contatore = 0;
+        if (m == Motore::SQLite) {
+            server = cartella.path();
+            nome = QStringLiteral("dovi.db");
+        } else {
+            server = ServerProva();
+            nome = QStringLiteral("dovi_strumento_%1_%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(++contatore);
+        }
+    }
+    ~Bersaglio()
+    {
+        ChiudiConnessione(cn);
+        if (motore == Motore::PostgreSQL)
+            SulServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+    }
+
+    QString Provider() const { return NomeMotore(motore); }
+    QString Stringa() const
+    {
+        return motore == Motore::PostgreSQL
+                   ? QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nome, server)
+                   : QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(server, nome);
+    }
+    QStringList Argomenti(const QString& comando, const QStringList& altri = {}) const
+    {
+        return QStringList{comando, QStringLiteral("--provider"), Provider(), QStringLiteral("--server"),
+                           server,  QStringLiteral("--database"), nome} +
+               altri;
+    }
+    bool Apri() { return cn.Aperta() || ApriConnessione(cn, nome, Provider(), Stringa()); }
+    int Conta(const Sql& daDove)
+    {
+        return ValoreSingolo(cn, Sql("SELECT COUNT(*) AS Elem FROM ") + daDove, true).toInt();
+    }
+    // Runs a statement on the cluster's maintenance database; true when it worked.
+    bool SulServer(const QString& istruzione, int* conteggio = nullptr)
+    {
+        Connessione m(QStringLiteral("prova-strumento-server"));
+        if (!ApriConnessione(
+                m, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
+                QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
+            return false;
+        bool ok = true;
+        try {
+            if (conteggio)
+                *conteggio = ValoreSingolo(m, Sql(istruzione), true).toInt();
+            else
+                Esegui(m, Sql(istruzione));
+        } catch (const ErroreDatabase&) {
+            ok = false;
+        }
+        ChiudiConnessione(m);
+        return ok;
+    }
+
+    Motore motore;
+    QTemporaryDir cartella;
+    QString server;
+    QString nome;
+    Connessione cn{QStringLiteral("prova-strumento")};
+};
+
+QByteArray VoceZip(const QString& percorso, const QString& voce)
+{
+    QuaZip zip(percorso);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(voce))
+        return {};
+    QuaZipFile f(&zip);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+class TestDoviDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creaDemo_data();
+    void creaDemo();
+    void password_data();
+    void password();
+    void vuoto_data();
+    void vuoto();
+    void usoErrato();
+
+private:
+    void Motori();
+};
+
+void TestDoviDb::Motori()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::newRow("SQLite") << Motore::SQLite;
+    QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
+}
+
+void TestDoviDb::creaDemo_data()
+{
+    Motori();
+}
+
+void TestDoviDb::creaDemo()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("Nessun server PostgreSQL di prova (DOVI_TEST_PG)");
+    Bersaglio b(motore);
+    const Esito e =
+        DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--demo"), QStringLiteral("--utente-demo"),
+                                                    QStringLiteral("provademo")}));
+    QVERIFY2(e.codice == 0, qPrintable(e.err));
+
+    // One printed line per user with a password: "  <utente>\t<password>".
+    QHash<QString, QString> stampate;
+    static const QRegularExpression riga(QStringLiteral("^  (.+)\\t(\\S{10})$"),
+                                         QRegularExpression::MultilineOption);
+    for (auto it = riga.globalMatch(e.out); it.hasNext();) {
+        const auto m = it.next();
+        stampate.insert(m.captured(1), m.captured(2));
+    }
+    QVERIFY(stampate.contains(QStringLiteral("provademo")));
+    QVERIFY(stampate.contains(QStringLiteral("amministratore")));
+    QVERIFY(stampate.contains(QStringLiteral("Segreteria")));
+
+    QVERIFY(b.Apri());
+    QCOMPARE(b.Conta(QStringLiteral("Utenti WHERE Password IS NOT NULL AND Password <> ''")),
+             stampate.size());
+    QCOMPARE(b.Conta(QStringLiteral("Utenti WHERE InForza = 0")), 2);
+    QVERIFY(b.Conta(QStringLiteral("Utenti WHERE InForza = 1")) >= 14);
+    // The printed passwords are the ones whose hashes were stored; nothing is stored in clear.
+    for (auto it = stampate.cbegin(); it != stampate.cend(); ++it) {
+        const QString hash =
+            ValoreSingolo(b.cn, Sql("SELECT Password AS Elem FROM Utenti WHERE Identifier = ") + V(it.key()))
+                .toString();
+        QVERIFY2(hash.startsWith(QLatin1String("$argon2id$")), qPrintable(it.key()));
+        QVERIFY2(VerificaPassword(it.value(), hash), qPrintable(it.key()));
+    }
+    // The demonstration user logs in automatically: a unit outside SCA, DT, DA, AMM and a password.
+    QCOMPARE(
+        ValoreSingolo(b.cn, Sql("SELECT UF AS Elem FROM Utenti WHERE Identifier = 'provademo'")).toString(),
+        QStringLiteral("ITM"));
+    QCOMPARE(ValoreSingolo(b.cn, Sql("SELECT UF AS Elem FROM Utenti WHERE Identifier = 'amministratore'"))
+                 .toString(),
+             QStringLiteral("AMM"));
+
+    QCOMPARE(b.Conta(QStringLiteral("fornitori")), 21);
+    QCOMPARE(b.Conta(QStringLiteral("fornitori WHERE Descrizione = 'Costruzioni D''Amico & Figli S.r.l.'")),
+             1);
+    QVERIFY(b.Conta(QStringLiteral("Contatti")) > 20);
+    QCOMPARE(b.Conta(QStringLiteral("Commesse")), 12);
+    QCOMPARE(b.Conta(QStringLiteral("(SELECT DISTINCT Anno FROM Commesse) a")), 3);
+    for (const char* stato : {"PREVISTA", "ATTIVATA", "STAND BY", "COMPLETATA"})
+        QVERIFY2(
+            b.Conta(QStringLiteral("DettCommMacroAttivita WHERE Stato = '%1'").arg(QLatin1String(stato))) > 0,
+            stato);
+    QCOMPARE(b.Conta(QStringLiteral("DettCommMacroAttivita WHERE (Stato = 'COMPLETATA') <> "
+                                    "(DataFineEffettiva IS NOT NULL)")),
+             0);
+    QCOMPARE(b.Conta(QStringLiteral("DocRisorse r LEFT JOIN Utenti u ON u.Identifier = r.Identifier "
+                                    "WHERE u.Identifier IS NULL")),
+             0);
+    QCOMPARE(
+        b.Conta(QStringLiteral("Entita WHERE Tipologia = 'clienti' AND Attivita = 'lettera di consegna'")),
+        1);
+
+    // Templates keep the numbers the program relies on, all with their files but the free document.
+    QCOMPARE(b.Conta(QStringLiteral("tbModelli")), 14);
+    QCOMPARE(ValoreSingolo(b.cn, Sql("SELECT MAX(NrProtocollo) AS Elem FROM tbModelli"), true).toInt(), 14);
+    QCOMPARE(
+        ValoreSingolo(b.cn, Sql("SELECT Codice AS Elem FROM tbModelli WHERE NrProtocollo = 13")).toString(),
+        QStringLiteral("Libero"));
+    QCOMPARE(b.Conta(QStringLiteral("tbModelli WHERE DOCoggetto IS NULL")), 1);
+    QCOMPARE(
+        b.Conta(QStringLiteral("tbModelli WHERE Codice IN ('Lett_Leg','Lett_Non_Leg','Fax_Leg','Fax_Non_Leg',"
+                               "'Mail')")),
+        5);
+    QCOMPARE(ValoreSingolo(b.cn, Sql("SELECT TipoDoc AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"))
+                 .toString(),
+             QStringLiteral("bmp"));
+    QCOMPARE(b.Conta(QStringLiteral("tbModelli WHERE Descrizione = 'SCHEMA DI FLUSSO'")), 1);
+
+    // The letter and fax templates are word-processor files carrying every composition bookmark.
+    const QStringList segnalibri = {
+        "SDataTrasmissione", "SAzienda",       "SFax",         "SComuneAzienda", "SProvinciaAzienda",
+        "SContatti",         "SNumProtocollo", "SAutore",      "SRedattore",     "SNomeAutore1",
+        "SOggetto",          "SCorpoTesto",    "SNomeAutore2", "SNumProgetto",   "SOggettoProgetto"};
+    for (const char* codice : {"Lett_Leg", "Lett_Non_Leg", "Fax_Leg", "Fax_Non_Leg"}) {
+        const qint64 n =
+            ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Codice = ") + V(codice),
+                          true)
+                .toLongLong();
+        const QString percorso = b.cartella.filePath(QLatin1String(codice) + QStringLiteral(".docx"));
+        QVERIFY(EstraiFileDaCampo(b.cn, QStringLiteral("tbModelli"), n, percorso));
+        const QString xml = QString::fromUtf8(VoceZip(percorso, QStringLiteral("word/document.xml")));
+        QVERIFY2(!xml.isEmpty(), codice);
+        QVERIFY(!VoceZip(percorso, QStringLiteral("[Content_Types].xml")).isEmpty());
+        for (const QString& s : segnalibri)
+            QVERIFY2(xml.contains(QStringLiteral("w:name=\"%1\"").arg(s)), qPrintable(s + " in " + codice));
+    }
+    const qint64 timbro =
+        ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"),
+                      true)
+            .toLongLong();
+    const QString fileTimbro = b.cartella.filePath(QStringLiteral("timbro.bmp"));
+    QVERIFY(EstraiFileDaCampo(b.cn, QStringLiteral("tbModelli"), timbro, fileTimbro));
+    QVERIFY(!QImage(fileTimbro, "BMP").isNull());
+
+    // The register: every document has its stored file under its label, numbers run from 1 each year.
+    const int documenti = b.Conta(QStringLiteral("TbDocumenti"));
+    QVERIFY(documenti >= 30);
+    QCOMPARE(b.Conta(QStringLiteral("TbDocumenti d JOIN TbBinary b ON b.NrProtocollo = d.NrProtocollo "
+                                    "WHERE b.DOCoggetto IS NOT NULL AND b.Nome = ") +
+                     SqlEtichetta(QStringLiteral("d."))),
+             documenti);
+    QCOMPARE(b.Conta(QStringLiteral("(SELECT Anno FROM TbDocumenti GROUP BY Anno "
+                                    "HAVING MIN(Numero) = 1 AND MAX(Numero) = COUNT(*)) a")),
+             3);
+    QCOMPARE(b.Conta(QStringLiteral("TbDocumenti WHERE NumeroCommessa = '' AND AnnoCommessa = ''")) +
+                 b.Conta(QStringLiteral("TbDocumenti d JOIN Commesse c ON c.NrComme = d.NumeroCommessa "
+                                        "AND c.Anno = d.AnnoCommessa")),
+             documenti);
+    QCOMPARE(b.Conta(QStringLiteral("TbDocumenti d LEFT JOIN fornitori f ON f.Descrizione = d.Mittente "
+                                    "WHERE f.Codice IS NULL")),
+             0);
+    QCOMPARE(b.Conta(QStringLiteral("TbDocumenti d LEFT JOIN Entita e ON e.Tipologia = d.Tipologia "
+                                    "AND e.Attivita = d.Attivita WHERE e.Tipologia IS NULL")),
+             0);
+    QVERIFY(b.Conta(QStringLiteral("DocInviati WHERE Utente = 'provademo' AND Stato = 'Letto'")) > 0);
+    QVERIFY(b.Conta(QStringLiteral("DocInviati WHERE Utente = 'provademo' AND Stato <> 'Letto'")) > 0);
+    QVERIFY(b.Conta(QStringLiteral("DocInviati WHERE Stato = 'Non Letto'")) > 0);
+    QVERIFY(b.Conta(QStringLiteral("DocInviati WHERE Eliminato = 1")) > 0);
+    QCOMPARE(b.Conta(QStringLiteral(
+                 "DocInviati i LEFT JOIN TbDocumenti d ON d.Numero = i.Numero AND d.Anno = i.Anno "
+                 "WHERE d.NrProtocollo IS NULL")),
+             0);
+
+    // Keys given by the database go on after the ones loaded.
+    Esegui(b.cn,
+           Sql("INSERT INTO tbModelli (Codice, Descrizione, Accessibile) VALUES ('Nuovo', 'Nuovo', 0)"));
+    QCOMPARE(
+        ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Codice = 'Nuovo'"), true)
+            .toInt(),
+        15);
+    Esegui(b.cn, Sql("INSERT INTO TbDocumenti (Numero, Anno, InOut) VALUES (900, 2007, 'In')"));
+    QCOMPARE(ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE Numero = 900"), true)
+                 .toInt(),
+             documenti + 1);
+    ChiudiConnessione(b.cn);
+
+    // A second creation is refused and leaves the data alone; --sostituisci starts afresh.
+    const Esito rifiuto = DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--demo")}));
+    QCOMPARE(rifiuto.codice, 1);
+    QVERIFY2(rifiuto.err.contains(QStringLiteral(
+                 "Il database contiene già le tabelle di Dovi: usare --sostituisci per sostituirle.")),
+             qPrintable(rifiuto.err));
+    QVERIFY(b.Apri());
+    QCOMPARE(b.Conta(QStringLiteral("tbModelli")), 15);
+    ChiudiConnessione(b.cn);
+    const Esito sostituito = DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--sostituisci")}));
+    QVERIFY2(sostituito.codice == 0, qPrintable(sostituito.err));
+    QVERIFY(b.Apri());
+    QCOMPARE(b.Conta(QStringLiteral("tbModelli")), 0);
+    QCOMPARE(b.Conta(QStringLiteral("TbDocumenti")), 0);
+    if (motore == Motore::PostgreSQL) // the replaced files went with their rows
+        QCOMPARE(b.Conta(QStringLiteral("pg_largeobject_metadata")), 0);
+}
+
+void TestDoviDb::password_data()
+{
+    Motori();
+}
+
+void TestDoviDb::password()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("Nessun server PostgreSQL di prova (DOVI_TEST_PG)");
+    Bersaglio b(motore);
+    QCOMPARE(DoviDb(b.Argomenti(QStringLiteral("crea"))).codice, 0);
+    QVERIFY(b.Apri());
+    Esegui(b.cn, Sql("INSERT INTO Utenti (ID, Identifier, UF, InForza, Visibilita) VALUES (1, 'Segreteria', "
+                     "'SCA', 1, 1)"));
+    const Sql memorizzata("SELECT Password AS Elem FROM Utenti WHERE ID = 1");
+
+    // Read from standard input, so it never shows among the process's arguments; blanks are kept.
+    Esito e = DoviDb(
+        b.Argomenti(QStringLiteral("password"), {QStringLiteral("--utente"), QStringLiteral("segreteria")}),
+        "Nuova Pw d'accesso \n");
+    QVERIFY2(e.codice == 0, qPrintable(e.err));
+    QVERIFY(!e.out.contains(QStringLiteral("Nuova Pw")));
+    const QString hash = ValoreSingolo(b.cn, memorizzata).toString();
+    QVERIFY(VerificaPassword(QStringLiteral("Nuova Pw d'accesso "), hash));
+    QVERIFY(!VerificaPassword(QStringLiteral("nuova pw d'accesso "), hash));
+
+    // No line, or an unknown user: refused, the stored hash stays.
+    e = DoviDb(
+        b.Argomenti(QStringLiteral("password"), {QStringLiteral("--utente"), QStringLiteral("Segreteria")}));
+    QCOMPARE(e.codice, 1);
+    e = DoviDb(
+        b.Argomenti(QStringLiteral("password"), {QStringLiteral("--utente"), QStringLiteral("nessuno")}),
+        "abc\n");
+    QCOMPARE(e.codice, 1);
+    QVERIFY(e.err.contains(QStringLiteral("nessuno")));
+    QCOMPARE(ValoreSingolo(b.cn, memorizzata).toString(), hash);
+
+    e = DoviDb(
+        b.Argomenti(QStringLiteral("password"), {QStringLiteral("--utente"), QStringLiteral("Segreteria"),
+                                                 QStringLiteral("--password-vuota")}));
+    QVERIFY2(e.codice == 0, qPrintable(e.err));
+    QCOMPARE(ValoreSingolo(b.cn, memorizzata).toString(), QString());
+}
+
+void TestDoviDb::vuoto_data()
+{
+    Motori();
+}
+
+void TestDoviDb::vuoto()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("Nessun server PostgreSQL di prova (DOVI_TEST_PG)");
+    Bersaglio b(motore);
+    const Esito e = DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--vuoto")}));
+    QVERIFY2(e.codice == 0, qPrintable(e.err));
+    if (motore == Motore::SQLite)
+        QCOMPARE(QFileInfo(b.cartella.filePath(b.nome)).size(), 0);
+    QVERIFY(b.Apri());
+    QVERIFY(b.cn.Database().tables().isEmpty());
+    ChiudiConnessione(b.cn);
+    // The history database can then get the tables too, but an existing one is not replaced silently.
+    QCOMPARE(DoviDb(b.Argomenti(QStringLiteral("crea"))).codice, 0);
+    QCOMPARE(DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--vuoto")})).codice, 1);
+    QVERIFY(b.Apri());
+    QVERIFY(!b.cn.Database().tables().isEmpty());
+}
+
+void TestDoviDb::usoErrato()
+{
+    QTemporaryDir cartella;
+    const QStringList base = {QStringLiteral("--server"), cartella.path(), QStringLiteral("--database"),
+                              QStringLiteral("dovi.db")};
+    QCOMPARE(
+        DoviDb(QStringList{QStringLiteral("crea"), QStringLiteral("--provider"), QStringLiteral("Access")} +
+               base)
+            .codice,
+        2);
+    QCOMPARE(DoviDb(QStringList{QStringLiteral("cancella"), QStringLiteral("--provider"),
+                                QStringLiteral("SQLite")} +
+                    base)
+                 .codice,
+             2);
+    QCOMPARE(DoviDb({QStringLiteral("crea"), QStringLiteral("--provider"), QStringLiteral("SQLite"),
+                     QStringLiteral("--server"), cartella.path(), QStringLiteral("--database"),
+                     QStringLiteral("a;Provider=PostgreSQL")})
+                 .codice,
+             2);
+    QCOMPARE(
+        DoviDb(QStringList{QStringLiteral("crea"), QStringLiteral("--provider"), QStringLiteral("SQLite"),
+                           QStringLiteral("--vuoto"), QStringLiteral("--demo")} +
+               base)
+            .codice,
+        2);
+    // A missing folder is reported and nothing is created.
+    const Esito e = DoviDb({QStringLiteral("crea"), QStringLiteral("--provider"), QStringLiteral("SQLite"),
+                            QStringLiteral("--server"), cartella.filePath(QStringLiteral("manca")),
+                            QStringLiteral("--database"), QStringLiteral("dovi.db")});
+    QCOMPARE(e.codice, 1);
+    QVERIFY(e.err.contains(QStringLiteral("non esiste")));
+    QVERIFY(QDir(cartella.path()).isEmpty());
+    QCOMPARE(DoviDb({QStringLiteral("--help")}).codice, 0);
+}
+
+QTEST_MAIN(TestDoviDb)
+#include "TestDoviDb.moc"

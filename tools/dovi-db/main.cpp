@@ -1,0 +1,416 @@
+// dovi-db: the administration tool. Creates a database (schema, or an empty history database), loads the
+// demonstration data, and sets a user's password hash. The program itself never creates tables.
+
+#include "DatiDemo.h"
+#include "Password.h"
+#include "Recordset.h"
+#include "Schema.h"
+#include "Sistema.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <iostream>
+#include <sodium.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+enum Uscita { Riuscito = 0, Fallito = 1, Uso = 2 };
+
+QTextStream& Out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& Err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int Errore(const QString& messaggio, int codice = Fallito)
+{
+    Err() << "Errore: " << messaggio << Qt::endl;
+    return codice;
+}
+
+struct Destinazione
+{
+    Motore motore = Motore::Nessuno;
+    QString provider; // "PostgreSQL" or "SQLite"
+    QString server;
+    QString database;
+
+    QString Stringa(const QString& nome) const
+    {
+        if (motore == Motore::PostgreSQL)
+            return QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nome, server);
+        return QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(server, nome);
+    }
+    QString Stringa() const { return Stringa(database); }
+    QString FileSqlite() const { return QDir(server).filePath(database); }
+};
+
+// Reads --provider, --server and --database; an empty message means they are usable.
+QString LeggiDestinazione(const QCommandLineParser& p, Destinazione& d)
+{
+    const QString provider = p.value(QStringLiteral("provider")).trimmed();
+    if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        d.motore = Motore::PostgreSQL;
+        d.provider = QStringLiteral("PostgreSQL");
+    } else if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
+        d.motore = Motore::SQLite;
+        d.provider = QStringLiteral("SQLite");
+    } else {
+        return provider.isEmpty()
+                   ? QStringLiteral("indicare --provider SQLite oppure --provider PostgreSQL.")
+                   : QStringLiteral("provider '%1' sconosciuto: usare SQLite oppure PostgreSQL.")
+                         .arg(provider);
+    }
+    d.server = p.value(QStringLiteral("server")).trimmed();
+    d.database = p.value(QStringLiteral("database")).trimmed();
+    if (d.server.isEmpty())
+        return QStringLiteral(
+            "indicare --server (la cartella del file, oppure l'host o la cartella del socket "
+            "del server con l'eventuale :porta).");
+    if (d.database.isEmpty())
+        return QStringLiteral("indicare --database (il nome del database).");
+    // Both go into a connection string, where ';' separates the parts.
+    if (d.server.contains(QLatin1Char(';')) || d.database.contains(QLatin1Char(';')))
+        return QStringLiteral("il server e il nome del database non possono contenere ';'.");
+    if (d.motore == Motore::SQLite && (d.database.contains(QLatin1Char('/')) ||
+                                       d.database == QLatin1String(".") || d.database == QLatin1String("..")))
+        return QStringLiteral("il nome del database è un nome di file: non può contenere '/'.");
+    return {};
+}
+
+// A database name that goes into CREATE/DROP DATABASE, where it cannot be a bound value.
+bool NomeDatabaseValido(const QString& nome)
+{
+    static const QRegularExpression semplice(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return semplice.match(nome).hasMatch();
+}
+
+QString Virgolette(const QString& identificatore)
+{
+    return QLatin1Char('"') + identificatore + QLatin1Char('"');
+}
+
+// Runs the statements on the server's maintenance database.
+QString SulServer(const Destinazione& d, const QList<Sql>& istruzioni, bool* esiste = nullptr)
+{
+    Connessione manutenzione(QStringLiteral("dovi-db-manutenzione"));
+    if (!ApriConnessione(manutenzione, QStringLiteral("postgres"), d.provider,
+                         d.Stringa(QStringLiteral("postgres"))))
+        return QStringLiteral("impossibile connettersi al server PostgreSQL '%1': %2")
+            .arg(d.server, manutenzione.UltimoErrore().trimmed());
+    QString errore;
+    try {
+        if (esiste)
+            *esiste = ValoreSingolo(manutenzione,
+                                    Sql("SELECT COUNT(*) AS Elem FROM pg_database WHERE datname = ") +
+                                        V(d.database),
+                                    true)
+                          .toInt() > 0;
+        for (const Sql& istruzione : istruzioni)
+            Esegui(manutenzione, istruzione);
+    } catch (const ErroreDatabase& e) {
+        errore = e.Descrizione();
+    }
+    ChiudiConnessione(manutenzione);
+    return errore;
+}
+
+// Opens the target database, creating it (PostgreSQL) or its file (SQLite) when missing.
+// `creato` tells whether it did not exist before.
+QString ApriOCrea(const Destinazione& d, Connessione& cn, bool& creato)
+{
+    creato = false;
+    if (d.motore == Motore::SQLite) {
+        if (!QFileInfo(d.server).isDir())
+            return QStringLiteral("la cartella '%1' non esiste.").arg(d.server);
+        const QString file = d.FileSqlite();
+        if (!QFileInfo::exists(file)) {
+            QFile nuovo(file);
+            if (!nuovo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return QStringLiteral("impossibile creare il file '%1': %2").arg(file, nuovo.errorString());
+            nuovo.close();
+            creato = true;
+        }
+        if (!ApriConnessione(cn, d.database, d.provider, d.Stringa())) {
+            if (creato)
+                QFile::remove(file);
+            return QStringLiteral("impossibile aprire il database '%1': %2")
+                .arg(file, cn.UltimoErrore().trimmed());
+        }
+        return {};
+    }
+    if (ApriConnessione(cn, d.database, d.provider, d.Stringa()))
+        return {};
+    const QString motivo = cn.UltimoErrore().trimmed();
+    if (!NomeDatabaseValido(d.database))
+        return QStringLiteral("impossibile aprire il database '%1': %2").arg(d.database, motivo);
+    bool esiste = false;
+    QString errore = SulServer(d, {}, &esiste);
+    if (!errore.isEmpty())
+        return errore;
+    if (esiste)
+        return QStringLiteral("impossibile aprire il database '%1': %2").arg(d.database, motivo);
+    errore = SulServer(d, {Sql(QStringLiteral("CREATE DATABASE ") + Virgolette(d.database))});
+    if (!errore.isEmpty())
+        return QStringLiteral("impossibile creare il database '%1': %2").arg(d.database, errore);
+    creato = true;
+    if (!ApriConnessione(cn, d.database, d.provider, d.Stringa()))
+        return QStringLiteral("impossibile aprire il database '%1': %2")
+            .arg(d.database, cn.UltimoErrore().trimmed());
+    return {};
+}
+
+int CreaVuoto(const Destinazione& d, bool sostituisci)
+{
+    if (d.motore == Motore::SQLite) {
+        if (!QFileInfo(d.server).isDir())
+            return Errore(QStringLiteral("la cartella '%1' non esiste.").arg(d.server));
+        const QString file = d.FileSqlite();
+        const QFileInfo info(file);
+        if (info.exists() && !info.isFile())
+            return Errore(QStringLiteral("'%1' non è un file.").arg(file));
+        if (info.exists() && info.size() > 0 && !sostituisci)
+            return Errore(
+                QStringLiteral("il file '%1' esiste già: usare --sostituisci per sostituirlo.").arg(file));
+        QFile vuoto(file);
+        if (!vuoto.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Errore(
+                QStringLiteral("impossibile creare il file '%1': %2").arg(file, vuoto.errorString()));
+        vuoto.close();
+        // The journal of an earlier database must not be replayed into the new one.
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        Out() << "Creato il database vuoto " << file << Qt::endl;
+        return Riuscito;
+    }
+    if (!NomeDatabaseValido(d.database))
+        return Errore(
+            QStringLiteral("il nome del database '%1' non è valido: sono ammessi lettere, cifre e '_', "
+                           "senza cominciare con una cifra.")
+                .arg(d.database));
+    bool esiste = false;
+    QString errore = SulServer(d, {}, &esiste);
+    if (!errore.isEmpty())
+        return Errore(errore);
+    if (esiste && !sostituisci)
+        return Errore(QStringLiteral("il database '%1' esiste già: usare --sostituisci per sostituirlo.")
+                          .arg(d.database));
+    QList<Sql> istruzioni;
+    if (esiste)
+        istruzioni << Sql(QStringLiteral("DROP DATABASE ") + Virgolette(d.database));
+    istruzioni << Sql(QStringLiteral("CREATE DATABASE ") + Virgolette(d.database));
+    errore = SulServer(d, istruzioni);
+    if (!errore.isEmpty())
+        return Errore(QStringLiteral("impossibile creare il database '%1': %2").arg(d.database, errore));
+    Out() << "Creato il database vuoto " << d.database << " sul server " << d.server << Qt::endl;
+    return Riuscito;
+}
+
+int Crea(const QCommandLineParser& p, const Destinazione& d)
+{
+    const bool sostituisci = p.isSet(QStringLiteral("sostituisci"));
+    const bool demo = p.isSet(QStringLiteral("demo"));
+    if (p.isSet(QStringLiteral("vuoto"))) {
+        if (demo)
+            return Errore(QStringLiteral("--vuoto e --demo non possono essere usati insieme."), Uso);
+        return CreaVuoto(d, sostituisci);
+    }
+    QString utenteDemo = p.value(QStringLiteral("utente-demo")).trimmed();
+    if (!utenteDemo.isEmpty() && !demo)
+        return Errore(QStringLiteral("--utente-demo si usa solo con --demo."), Uso);
+    if (demo && utenteDemo.isEmpty())
+        utenteDemo = UtenteDelProcesso();
+    if (demo && utenteDemo.isEmpty())
+        return Errore(QStringLiteral("impossibile determinare l'utente del sistema: indicare --utente-demo."),
+                      Uso);
+
+    Connessione cn(QStringLiteral("dovi-db"));
+    bool creato = false;
+    const QString errore = ApriOCrea(d, cn, creato);
+    if (!errore.isEmpty())
+        return Errore(errore);
+
+    int esito = Riuscito;
+    bool schemaCreato = false;
+    try {
+        if (SchemaPresente(cn) && !sostituisci) {
+            ChiudiConnessione(cn);
+            return Errore(
+                QStringLiteral("Il database contiene già le tabelle di Dovi: usare --sostituisci per "
+                               "sostituirle."));
+        }
+        CreaSchema(cn, sostituisci);
+        schemaCreato = true;
+        Out() << "Create le tabelle di Dovi nel database " << d.database << " (" << d.provider << ", "
+              << d.server << ")." << Qt::endl;
+        if (demo) {
+            const QList<PasswordDemo> password = CaricaDatiDemo(cn, utenteDemo);
+            Out() << "Caricati i dati dimostrativi; utente del sistema: " << utenteDemo << Qt::endl;
+            Out() << "Password dimostrative (mostrate solo ora, memorizzate come impronta argon2id):"
+                  << Qt::endl;
+            for (const PasswordDemo& pw : password)
+                Out() << "  " << pw.utente << "\t" << pw.password << Qt::endl;
+        }
+    } catch (const ErroreDatabase& e) {
+        esito = Errore(e.Descrizione());
+        if (schemaCreato)
+            Err() << "I dati dimostrativi sono incompleti: ripetere il comando con --sostituisci."
+                  << Qt::endl;
+    }
+    ChiudiConnessione(cn);
+    // A file made for a schema that could not be created holds nothing of value.
+    if (esito != Riuscito && creato && !schemaCreato && d.motore == Motore::SQLite)
+        QFile::remove(d.FileSqlite());
+    return esito;
+}
+
+// One line from standard input, without its line end; the terminal does not echo it.
+bool LeggiPassword(std::string& riga)
+{
+    const bool terminale = isatty(STDIN_FILENO) != 0;
+    termios prima{};
+    if (terminale) {
+        Err() << "Nuova password: " << Qt::flush;
+        tcgetattr(STDIN_FILENO, &prima);
+        termios senzaEco = prima;
+        senzaEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &senzaEco);
+    }
+    const bool letta = static_cast<bool>(std::getline(std::cin, riga));
+    if (terminale) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &prima);
+        Err() << Qt::endl;
+    }
+    if (!riga.empty() && riga.back() == '\r')
+        riga.pop_back();
+    return letta;
+}
+
+int ImpostaPassword(const QCommandLineParser& p, const Destinazione& d)
+{
+    const QString utente = p.value(QStringLiteral("utente")).trimmed();
+    if (utente.isEmpty())
+        return Errore(QStringLiteral("indicare --utente (l'Identifier dell'utente)."), Uso);
+    const bool vuota = p.isSet(QStringLiteral("password-vuota"));
+
+    QVariant hash(QMetaType::fromType<QString>());
+    if (!vuota) {
+        std::string riga;
+        const bool letta = LeggiPassword(riga);
+        if (!letta || riga.empty()) {
+            sodium_memzero(riga.data(), riga.size());
+            return Errore(QStringLiteral("nessuna password letta dallo standard input: scriverla su una riga "
+                                         "(per cancellarla usare --password-vuota)."));
+        }
+        QString chiaro = QString::fromUtf8(riga.data(), static_cast<qsizetype>(riga.size()));
+        sodium_memzero(riga.data(), riga.size());
+        const QString h = HashPassword(chiaro);
+        chiaro.fill(QLatin1Char(' '));
+        if (h.isEmpty())
+            return Errore(QStringLiteral("impossibile calcolare l'impronta della password."));
+        hash = h;
+    }
+
+    Connessione cn(QStringLiteral("dovi-db"));
+    if (d.motore == Motore::SQLite && !QFileInfo(d.FileSqlite()).isFile())
+        return Errore(QStringLiteral("il database '%1' non esiste.").arg(d.FileSqlite()));
+    if (!ApriConnessione(cn, d.database, d.provider, d.Stringa()))
+        return Errore(QStringLiteral("impossibile aprire il database '%1': %2")
+                          .arg(d.database, cn.UltimoErrore().trimmed()));
+    int esito = Riuscito;
+    try {
+        const int righe = Esegui(cn, Sql("UPDATE Utenti SET Password = ") + V(hash) +
+                                         Sql(" WHERE Identifier = ") + V(utente));
+        if (righe <= 0)
+            esito = Errore(QStringLiteral("l'utente '%1' non esiste nella tabella Utenti.").arg(utente));
+        else
+            Out() << (vuota ? "Password cancellata per l'utente " : "Password impostata per l'utente ")
+                  << utente << Qt::endl;
+    } catch (const ErroreDatabase& e) {
+        esito = Errore(e.Descrizione());
+    }
+    ChiudiConnessione(cn);
+    return esito;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The demonstration files are drawn off screen; the tool never shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("dovi-db"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Strumento di amministrazione dei database di Dovi.\n\n"
+        "  crea      crea le tabelle di Dovi (con --vuoto: solo un database vuoto, per lo storico)\n"
+        "  password  imposta la password di un utente, letta da una riga dello standard input\n\n"
+        "Esempi:\n"
+        "  dovi-db crea --provider SQLite --server /srv/dovi --database dovi.db --demo\n"
+        "  dovi-db crea --provider PostgreSQL --server /var/run/postgresql:5432 --database dovi\n"
+        "  dovi-db crea --provider PostgreSQL --server dbserver --database dovi_storico --vuoto\n"
+        "  dovi-db password --provider SQLite --server /srv/dovi --database dovi.db --utente Segreteria"));
+    p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("crea oppure password"));
+    p.addOptions({
+        {QStringLiteral("provider"), QStringLiteral("Motore del database: SQLite oppure PostgreSQL."),
+         QStringLiteral("motore")},
+        {QStringLiteral("server"),
+         QStringLiteral(
+             "SQLite: la cartella del file. PostgreSQL: l'host o la cartella del socket, con l'eventuale "
+             ":porta."),
+         QStringLiteral("server")},
+        {QStringLiteral("database"), QStringLiteral("Nome del database (per SQLite il nome del file)."),
+         QStringLiteral("nome")},
+        {QStringLiteral("sostituisci"),
+         QStringLiteral("crea: sostituisce le tabelle (o il database vuoto) esistenti.")},
+        {QStringLiteral("demo"),
+         QStringLiteral("crea: carica i dati dimostrativi e mostra le password generate.")},
+        {QStringLiteral("utente-demo"),
+         QStringLiteral("crea --demo: l'utente del sistema che entra in Dovi senza password (predefinito: "
+                        "l'utente che esegue il comando)."),
+         QStringLiteral("login")},
+        {QStringLiteral("vuoto"),
+         QStringLiteral("crea: solo un database vuoto, senza tabelle (il database storico).")},
+        {QStringLiteral("utente"), QStringLiteral("password: l'Identifier dell'utente."),
+         QStringLiteral("utente")},
+        {QStringLiteral("password-vuota"),
+         QStringLiteral("password: cancella la password invece di impostarla.")},
+    });
+    if (!p.parse(QCoreApplication::arguments()))
+        return Errore(p.errorText() + QStringLiteral(" (dovi-db --help per l'aiuto)"), Uso);
+    if (p.isSet(QStringLiteral("help")))
+        p.showHelp(Riuscito);
+
+    const QStringList posizionali = p.positionalArguments();
+    if (posizionali.size() != 1)
+        return Errore(
+            QStringLiteral("indicare un comando: crea oppure password (dovi-db --help per l'aiuto)."), Uso);
+    const QString comando = posizionali.first();
+    if (comando != QLatin1String("crea") && comando != QLatin1String("password"))
+        return Errore(QStringLiteral("comando '%1' sconosciuto: usare crea oppure password.").arg(comando),
+                      Uso);
+
+    Destinazione d;
+    const QString problema = LeggiDestinazione(p, d);
+    if (!problema.isEmpty())
+        return Errore(problema, Uso);
+    return comando == QLatin1String("crea") ? Crea(p, d) : ImpostaPassword(p, d);
+}
