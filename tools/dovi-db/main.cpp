@@ -308,39 +308,45 @@ int ImpostaPassword(const QCommandLineParser& p, const Destinazione& d)
         return Errore(QStringLiteral("indicare --utente (l'Identifier dell'utente)."), Uso);
     const bool vuota = p.isSet(QStringLiteral("password-vuota"));
 
-    QVariant hash(QMetaType::fromType<QString>());
-    if (!vuota) {
-        std::string riga;
-        const bool letta = LeggiPassword(riga);
-        if (!letta || riga.empty()) {
-            sodium_memzero(riga.data(), riga.size());
-            return Errore(QStringLiteral("nessuna password letta dallo standard input: scriverla su una riga "
-                                         "(per cancellarla usare --password-vuota)."));
-        }
-        QString chiaro = QString::fromUtf8(riga.data(), static_cast<qsizetype>(riga.size()));
-        sodium_memzero(riga.data(), riga.size());
-        const QString h = HashPassword(chiaro);
-        chiaro.fill(QLatin1Char(' '));
-        if (h.isEmpty())
-            return Errore(QStringLiteral("impossibile calcolare l'impronta della password."));
-        hash = h;
-    }
-
-    Connessione cn(QStringLiteral("dovi-db"));
     if (d.motore == Motore::SQLite && !QFileInfo(d.FileSqlite()).isFile())
         return Errore(QStringLiteral("il database '%1' non esiste.").arg(d.FileSqlite()));
+    Connessione cn(QStringLiteral("dovi-db"));
     if (!ApriConnessione(cn, d.database, d.provider, d.Stringa()))
         return Errore(QStringLiteral("impossibile aprire il database '%1': %2")
                           .arg(d.database, cn.UltimoErrore().trimmed()));
     int esito = Riuscito;
     try {
-        const int righe = Esegui(cn, Sql("UPDATE Utenti SET Password = ") + V(hash) +
-                                         Sql(" WHERE Identifier = ") + V(utente));
-        if (righe <= 0)
+        // The user is checked before the password is asked for.
+        if (ValoreSingolo(cn, Sql("SELECT COUNT(*) AS Elem FROM Utenti WHERE Identifier = ") + V(utente),
+                          true)
+                .toInt() == 0) {
             esito = Errore(QStringLiteral("l'utente '%1' non esiste nella tabella Utenti.").arg(utente));
-        else
+        } else {
+            QVariant hash(QMetaType::fromType<QString>());
+            if (!vuota) {
+                std::string riga;
+                const bool letta = LeggiPassword(riga);
+                QString chiaro = QString::fromUtf8(riga.data(), static_cast<qsizetype>(riga.size()));
+                sodium_memzero(riga.data(), riga.size());
+                if (!letta || chiaro.isEmpty()) {
+                    ChiudiConnessione(cn);
+                    return Errore(
+                        QStringLiteral("nessuna password letta dallo standard input: scriverla su una "
+                                       "riga (per cancellarla usare --password-vuota)."));
+                }
+                const QString h = HashPassword(chiaro);
+                chiaro.fill(QLatin1Char(' '));
+                if (h.isEmpty()) {
+                    ChiudiConnessione(cn);
+                    return Errore(QStringLiteral("impossibile calcolare l'impronta della password."));
+                }
+                hash = h;
+            }
+            Esegui(cn,
+                   Sql("UPDATE Utenti SET Password = ") + V(hash) + Sql(" WHERE Identifier = ") + V(utente));
             Out() << (vuota ? "Password cancellata per l'utente " : "Password impostata per l'utente ")
                   << utente << Qt::endl;
+        }
     } catch (const ErroreDatabase& e) {
         esito = Errore(e.Descrizione());
     }
@@ -384,8 +390,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("demo"),
          QStringLiteral("crea: carica i dati dimostrativi e mostra le password generate.")},
         {QStringLiteral("utente-demo"),
-         QStringLiteral("crea --demo: l'utente del sistema che entra in Dovi senza password (predefinito: "
-                        "l'utente che esegue il comando)."),
+         QStringLiteral("crea --demo: l'utente del sistema che entra in Dovi senza digitare la password, "
+                        "nell'unità ITM (predefinito: l'utente che esegue il comando)."),
          QStringLiteral("login")},
         {QStringLiteral("vuoto"),
          QStringLiteral("crea: solo un database vuoto, senza tabelle (il database storico).")},
