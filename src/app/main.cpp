@@ -1,0 +1,38 @@
+#include "Configurazione.h"
+#include "Installazione.h"
+#include "Login.h"
+#include "Menu.h"
+#include "SySManMenu.h"
+#include "SySManSettings.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dovi"));
+    // The program ends when the main menu closes or the login is cancelled, not when a window that
+    // stands in for another is closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CaricaInstallazione();
+
+    // An end asked before the event loop runs (the start-up's own dialogs) still ends the program.
+    bool terminato = false;
+    TerminaProgramma = [&terminato] {
+        terminato = true;
+        QCoreApplication::quit();
+    };
+    CollegaLogin();
+
+    // The login window loads: configuration, connections, automatic or typed login.
+    Login::Corrente();
+
+    const int esito = terminato ? 0 : QApplication::exec();
+
+    SySManSettings::Reimposta();
+    SySManMenu::Reimposta();
+    Login::Reimposta();
+    Menu::Reimposta();
+    return esito;
+}

@@ -1,0 +1,286 @@
+#include "Login.h"
+
+#include "ui_Login.h"
+
+#include "Comuni.h"
+#include "Configurazione.h"
+#include "Connessione.h"
+#include "CursoreAttesa.h"
+#include "Dati.h"
+#include "Dialoghi.h"
+#include "Finestre.h"
+#include "Installazione.h"
+#include "Menu.h"
+#include "Password.h"
+#include "Recordset.h"
+#include "Sistema.h"
+#include "SySManMenu.h"
+#include "SySManSettings.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<Login> g_login;
+
+Sql LetturaUtente(const QString& colonna, const QString& identificativo)
+{
+    return Sql(QStringLiteral("SELECT %1 AS Elem FROM Utenti WHERE Identifier = ").arg(colonna)) +
+           V(identificativo);
+}
+
+void ErroreVerifica(const QString& descrizione)
+{
+    Dialoghi::Corrente().Messaggio(QStringLiteral("Errore durante la verifica dell'utente: ") + descrizione,
+                                   TitoloErrore, Icona::Critica);
+}
+
+} // namespace
+
+QString UtenteDelLogin(const QString& nomeWindows)
+{
+    const QString& impiegato = Installazione::Corrente().ImpiegatoSegreteria;
+    if (!impiegato.isEmpty() && nomeWindows.compare(impiegato, Qt::CaseInsensitive) == 0)
+        return NomeSegreteria;
+    return nomeWindows;
+}
+
+bool RichiedePassword(const QString& unita)
+{
+    static const QStringList unitaConPassword{QStringLiteral("SCA"), QStringLiteral("DT"),
+                                              QStringLiteral("DA"), QStringLiteral("AMM")};
+    return unitaConPassword.contains(unita.toUpper());
+}
+
+Login::Login(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorseFinestre(), new Ui::Login))
+{
+    m_ui->setupUi(this);
+    setWindowTitle(TitoloFinestra(QStringLiteral("Login")));
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &Login::cmdOk_Click);
+    connect(m_ui->cmdCancel, &QPushButton::clicked, this, &Login::Annulla);
+    connect(m_ui->txtName, &QLineEdit::returnPressed, m_ui->txtPSWD, [this] { m_ui->txtPSWD->setFocus(); });
+    connect(m_ui->txtPSWD, &QLineEdit::returnPressed, this, &Login::cmdOk_Click);
+    FinestraFissa(this);
+    CentraFinestra(this);
+}
+
+Login::~Login() = default;
+
+Login& Login::Corrente()
+{
+    if (!g_login) {
+        // Registered before its load runs, so that what the load calls finds this window.
+        auto* finestra = new Login;
+        g_login = finestra;
+        finestra->Form_Load();
+        return *finestra;
+    }
+    return *g_login;
+}
+
+bool Login::Caricata()
+{
+    return !g_login.isNull();
+}
+
+void Login::Reimposta()
+{
+    delete g_login.data();
+}
+
+void Login::Form_Load()
+{
+    setWindowTitle(TitoloFinestra(QStringLiteral("Login")));
+    // When the settings dialog had to be shown, its closing has already started the login.
+    const bool impostazioniMostrate = CaricaConfigurazione();
+    if (!impostazioniMostrate && UtenteCorrente.isEmpty())
+        Caricamento(false);
+}
+
+void Login::Caricamento(bool RichiestaPSWD)
+{
+    Disconnessione();
+    const int aperte = Connessione();
+    if ((aperte & 1) == 0) {
+        LasciaLogin(SenzaConnessione);
+        return;
+    }
+
+    const QString nome = Sistema::Corrente().NomeUtente().trimmed();
+    m_ui->txtName->setText(nome);
+    UtenteCorrente = UtenteDelLogin(nome);
+    UtenteWindows = nome;
+
+    QString unita;
+    bool passwordPresente = false;
+    try {
+        CursoreAttesa attesa;
+        unita = ValoreSingolo(CnPrincipale, LetturaUtente(QStringLiteral("UF"), nome)).toString();
+        // Only whether a hash is stored matters here: it is never copied anywhere.
+        passwordPresente = !ValoreSingolo(CnPrincipale, LetturaUtente(QStringLiteral("Password"), nome))
+                                .toString()
+                                .isEmpty();
+    } catch (const ErroreDatabase& errore) {
+        ErroreVerifica(errore.Descrizione());
+        if (RichiestaPSWD) {
+            m_ui->txtName->clear();
+            m_ui->txtPSWD->clear();
+        }
+        AttendiDigitazione(m_ui->txtName);
+        return;
+    }
+
+    if (RichiestaPSWD) {
+        m_ui->txtName->clear();
+        m_ui->txtPSWD->clear();
+        AttendiDigitazione(m_ui->txtName);
+        return;
+    }
+    if (RichiedePassword(unita)) {
+        m_ui->txtPSWD->clear();
+        AttendiDigitazione(m_ui->txtPSWD);
+        return;
+    }
+    if (!passwordPresente) {
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Nome Utente non valido!"), TitoloErrore,
+                                       Icona::Critica);
+        AttendiDigitazione(m_ui->txtName);
+        return;
+    }
+
+    // The automatic login.
+    UtenteCorrente = UtenteDelLogin(nome);
+    Menu& menu = Menu::Corrente();
+    Autorizzazioni();
+    menu.ScriviUtente(NomeProprio(UtenteCorrente));
+    LasciaLogin(Riuscito);
+    Scarica();
+}
+
+int Login::Connessione()
+{
+    int aperte = 0;
+    bool principale = false;
+    {
+        CursoreAttesa attesa;
+        principale = ApriConnessione(CnPrincipale, NomeDbDovi, ProviderDovi, StringaConnessione);
+    }
+    if (principale)
+        aperte |= 1;
+    else
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile connettersi al database 'Dovi'."),
+                                       TitoloErrore, Icona::Critica);
+
+    bool storico = false;
+    {
+        CursoreAttesa attesa;
+        storico = ApriConnessione(CnStorico, NomeDbStorico, ProviderStorico, StringaConnessioneStorico);
+    }
+    if (storico)
+        aperte |= 2;
+    else
+        Dialoghi::Corrente().Messaggio(
+            QStringLiteral("Impossibile connettersi al database storico che è stato impostato."),
+            TitoloErrore, Icona::Critica);
+    return aperte;
+}
+
+void Login::Disconnessione()
+{
+    ChiudiConnessione(CnPrincipale);
+    ChiudiConnessione(CnStorico);
+}
+
+void Login::cmdOk_Click()
+{
+    const QString nome = m_ui->txtName->text();
+    try {
+        QString hash;
+        {
+            CursoreAttesa attesa;
+            hash = ValoreSingolo(CnPrincipale, LetturaUtente(QStringLiteral("Password"), nome)).toString();
+        }
+        if (hash.isEmpty()) {
+            Dialoghi::Corrente().Messaggio(QStringLiteral("Identificativo non trovato."), TitoloErrore,
+                                           Icona::Esclamazione);
+            return;
+        }
+        bool corretta = false;
+        {
+            CursoreAttesa attesa;
+            corretta = VerificaPassword(m_ui->txtPSWD->text(), hash);
+        }
+        if (!corretta) {
+            Dialoghi::Corrente().Messaggio(QStringLiteral("Password non corretta."), TitoloErrore,
+                                           Icona::Esclamazione);
+            return;
+        }
+    } catch (const ErroreDatabase& errore) {
+        ErroreVerifica(errore.Descrizione());
+        return;
+    }
+
+    UtenteCorrente = nome;
+    Menu& menu = Menu::Corrente();
+    menu.ScriviUtente(NomeProprio(UtenteCorrente));
+    Autorizzazioni();
+    // The typed password is not kept in the hidden window.
+    m_ui->txtPSWD->clear();
+    LasciaLogin(Riuscito);
+}
+
+void Login::Autorizzazioni()
+{
+    Menu::Corrente().MostraSystemManager(UtenteCorrente.toLower() == QStringLiteral("amministratore"));
+}
+
+void Login::LasciaLogin(Esito esito)
+{
+    if (esito == Riuscito) {
+        SySManSettings::Nascondi();
+        hide();
+        Menu::Corrente().show();
+        Menu::Corrente().activateWindow();
+    } else {
+        hide();
+        SySManSettings::MostraNonModale(true);
+    }
+}
+
+void Login::AttendiDigitazione(QWidget* fuoco)
+{
+    show();
+    activateWindow();
+    fuoco->setFocus();
+}
+
+void Login::Scarica()
+{
+    hide();
+    if (g_login == this)
+        g_login = nullptr;
+    deleteLater();
+}
+
+void Login::Annulla()
+{
+    // Nobody logged in: the main menu is never shown, the program ends.
+    hide();
+    if (TerminaProgramma)
+        TerminaProgramma();
+}
+
+void Login::closeEvent(QCloseEvent* evento)
+{
+    evento->accept();
+    Annulla();
+}
+
+void CollegaLogin()
+{
+    AvviaLogin = [](bool richiestaPassword) { Login::Corrente().Caricamento(richiestaPassword); };
+    MostraMenuAmministratore = [] { SySManMenu::Corrente().Mostra(); };
+}

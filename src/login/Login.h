@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QScopedPointer>
+#include <QWidget>
+
+namespace Ui {
+class Login;
+}
+
+// The login window: opens both databases, logs the person at the desk in by the login name alone or by
+// a typed name and password, and hands over to the main menu.
+class Login : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Login)
+
+public:
+    // How the window was left.
+    enum Esito { Riuscito = 0, SenzaConnessione = 1 };
+
+    // The window alone, not loaded (tools that picture it); the program uses Corrente().
+    explicit Login(QWidget* parent = nullptr);
+    ~Login() override;
+
+    // The process-wide window, loaded on first use (its load reads the configuration and, at the first
+    // load of the run, starts the login).
+    static Login& Corrente();
+    // True while the window is loaded (an automatic login unloads it).
+    static bool Caricata();
+    // Destroys the window at once (tests, end of the program).
+    static void Reimposta();
+
+    // Reconnects both databases, takes the login name and either tries the automatic login or prepares
+    // the window for a typed one.
+    void Caricamento(bool RichiestaPSWD = false);
+    // Opens both connections: 1 when the main one is open, plus 2 when the history one is.
+    int Connessione();
+    void Disconnessione();
+    // The typed login (OK, Enter in the password box).
+    void cmdOk_Click();
+    // Shows the administrator's button of the main menu to the administrator only.
+    static void Autorizzazioni();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    // The window's load.
+    void Form_Load();
+    // Leaves the window with the outcome: Riuscito shows the main menu, SenzaConnessione the settings.
+    void LasciaLogin(Esito esito);
+    // The window closes without anybody logged in: the program ends.
+    void Annulla();
+    // Shows the window for a typed login, the focus in the box.
+    void AttendiDigitazione(QWidget* fuoco);
+    // The automatic login closes the window: it is unloaded, a later use loads it again.
+    void Scarica();
+
+    const QScopedPointer<Ui::Login> m_ui;
+};
+
+// Fills in the configuration's hooks that start the login again and show the administrator's menu.
+void CollegaLogin();
+
+// The name the secretariat's login maps to.
+inline const QString NomeSegreteria = QStringLiteral("Segreteria");
+// The program user of a login name: "Segreteria" for the secretariat's protocol clerk.
+QString UtenteDelLogin(const QString& nomeWindows);
+// The units whose users always type their password.
+bool RichiedePassword(const QString& unita);

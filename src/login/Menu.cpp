@@ -1,0 +1,155 @@
+#include "Menu.h"
+
+#include "ui_Menu.h"
+
+#include "Comuni.h"
+#include "Configurazione.h"
+#include "Connessione.h"
+#include "CursoreAttesa.h"
+#include "Dialoghi.h"
+#include "FileInTabella.h"
+#include "Finestre.h"
+#include "Login.h"
+#include "Recordset.h"
+#include "Shell.h"
+#include "SySManMenu.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+QPointer<Menu> g_menu;
+
+// A name read from the database names a file inside the archive folder, nothing else.
+bool NomeFileSemplice(const QString& nome)
+{
+    return !nome.isEmpty() && nome != QStringLiteral(".") && nome != QStringLiteral("..") &&
+           !nome.contains(u'/') && !nome.contains(u'\\') && !nome.contains(QChar(0));
+}
+
+void DocumentoNonVisualizzabile()
+{
+    Dialoghi::Corrente().Messaggio(QStringLiteral("Non è stato possibile visualizzare il documento.") +
+                                       u'\n' + QStringLiteral("Contattare l'amministratore di sistema."),
+                                   TitoloErrore, Icona::Nessuna, Pulsanti::Ok);
+}
+
+} // namespace
+
+Menu::Menu(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorseFinestre(), new Ui::Menu))
+{
+    m_ui->setupUi(this);
+    setWindowTitle(TitoloFinestra(QStringLiteral("Menu principale")));
+    // The registration, consultation and job-order windows are not part of the program yet.
+    connect(m_ui->cmdSystemManager, &QPushButton::clicked, this, &Menu::cmdSystemManager_Click);
+    connect(m_ui->cmdImgFlussi, &QPushButton::clicked, this, &Menu::cmdImgFlussi_Click);
+    connect(m_ui->cmdCambiaUtente, &QPushButton::clicked, this, &Menu::cmdCambiaUtente_Click);
+    connect(m_ui->cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
+    FinestraFissa(this);
+    CentraFinestra(this);
+}
+
+Menu::~Menu() = default;
+
+Menu& Menu::Corrente()
+{
+    if (!g_menu) {
+        CursoreAttesa attesa;
+        g_menu = new Menu;
+    }
+    return *g_menu;
+}
+
+bool Menu::Caricato()
+{
+    return !g_menu.isNull();
+}
+
+void Menu::Reimposta()
+{
+    delete g_menu.data();
+}
+
+void Menu::ScriviUtente(const QString& nome)
+{
+    m_ui->lblName->setText(nome);
+}
+
+void Menu::MostraSystemManager(bool visibile)
+{
+    m_ui->cmdSystemManager->setVisible(visibile);
+}
+
+void Menu::cmdSystemManager_Click()
+{
+    CursoreAttesa attesa;
+    SySManMenu& amministratore = SySManMenu::Corrente();
+    hide();
+    amministratore.Mostra();
+}
+
+void Menu::cmdCambiaUtente_Click()
+{
+    // Loading the window again (after an automatic login) reads the configuration again.
+    Login::Corrente();
+    // Reopens the connections and empties both boxes; the window is shown with the focus in the name.
+    Login::Corrente().Caricamento(true);
+    hide();
+}
+
+void Menu::cmdImgFlussi_Click()
+{
+    // Any error simply ends the attempt: nothing is reported but a file that cannot be shown.
+    if (!CnPrincipale.Aperta())
+        return;
+    qint64 chiave = 0;
+    QString nomeFile;
+    try {
+        CursoreAttesa attesa;
+        chiave = ValoreSingolo(CnPrincipale,
+                               Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = ") +
+                                   V(DescrizioneSchemaFlusso),
+                               true)
+                     .toLongLong();
+        // The stored file itself is not read here: it is written out in chunks below.
+        ApriRecordset(RsPrincipale, CnPrincipale,
+                      Sql("SELECT CAST(Descrizione AS TEXT) || '.' || CAST(TipoDoc AS TEXT) AS NomeFile "
+                          "FROM tbModelli WHERE NrProtocollo = ") +
+                          V(chiave));
+        if (!RsPrincipale.Aperto() || RsPrincipale.Fine()) {
+            if (RsPrincipale.Aperto())
+                ChiudiRecordset(RsPrincipale);
+            return;
+        }
+        nomeFile = RsPrincipale.Testo(QStringLiteral("NomeFile"));
+        ChiudiRecordset(RsPrincipale);
+    } catch (const std::exception&) {
+        if (RsPrincipale.Aperto())
+            RsPrincipale.Chiudi();
+        return;
+    }
+
+    const QString percorso = Documents_Path_Dovi + u'/' + nomeFile;
+    bool estratto = false;
+    if (NomeFileSemplice(nomeFile)) {
+        try {
+            CursoreAttesa attesa;
+            estratto = EstraiFileDaCampo(CnPrincipale, QStringLiteral("tbModelli"), chiave, percorso);
+        } catch (const std::exception&) {
+            estratto = false;
+        }
+    }
+    // A file that could not be written is not opened: an older copy would show an outdated diagram.
+    if (!estratto || !Shell::Corrente().Apri(percorso))
+        DocumentoNonVisualizzabile();
+}
+
+void Menu::closeEvent(QCloseEvent* evento)
+{
+    // The program ends at once: nothing is asked, saved or closed on the way.
+    evento->accept();
+    if (TerminaProgramma)
+        TerminaProgramma();
+}

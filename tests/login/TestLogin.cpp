@@ -1,0 +1,704 @@
+// Start-up, login, main menu and administrator's menu, offscreen, on both engines.
+
+#include "Configurazione.h"
+#include "Connessione.h"
+#include "Dati.h"
+#include "FileInTabella.h"
+#include "Installazione.h"
+#include "Login.h"
+#include "Menu.h"
+#include "Password.h"
+#include "Prova.h"
+#include "Recordset.h"
+#include "SySManMenu.h"
+#include "SySManSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString PasswordProva = QStringLiteral("Segreto-42");
+
+// One hash for the whole run: argon2id is slow on purpose.
+const QString& HashProva()
+{
+    static const QString hash = HashPassword(PasswordProva);
+    return hash;
+}
+
+void ScriviConfigurazione(const QString& cartella, const QStringList& righe)
+{
+    QFile file(cartella + QStringLiteral("/config.cfg"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const QString& riga : righe)
+        file.write((riga + QStringLiteral("\r\n")).toUtf8());
+}
+
+// A user row of Utenti; no unit or no hash when the optional is empty.
+void AggiungiUtente(int id, const QString& identificativo, std::optional<QString> unita,
+                    std::optional<QString> hash)
+{
+    const QVariant nullo(QMetaType::fromType<QString>());
+    Esegui(CnPrincipale,
+           Sql("INSERT INTO Utenti (ID, Identifier, Password, UF, InForza, Visibilita) VALUES (") + V(id) +
+               "," + V(identificativo) + "," + V(hash ? QVariant(*hash) : nullo) + "," +
+               V(unita ? QVariant(*unita) : nullo) + ",1,1)");
+}
+
+// The program's surroundings for one test: the desk, the boxes, the shell, a database with its
+// config.cfg in a temporary folder, and an end of the program that can be watched.
+class Ambiente
+{
+public:
+    enum Storico { StoricoRaggiungibile, StoricoIrraggiungibile };
+
+    explicit Ambiente(Motore motore, const QString& utenteWindows = QStringLiteral("mrossi"),
+                      Storico storico = StoricoRaggiungibile)
+        : sistema(utenteWindows), db(motore)
+    {
+        ImpostaCartellaConfigurazione(cartella.path());
+        if (storico == StoricoRaggiungibile)
+            dbStorico = std::make_unique<DatabaseProva>(Motore::SQLite, CnStorico, false);
+        const QString archivio = cartella.path() + QStringLiteral("/archivio");
+        QDir().mkpath(archivio);
+        ScriviConfigurazione(
+            cartella.path(),
+            {QStringLiteral("ProviderDovi = ") + db.Provider(), QStringLiteral("NomeDbDovi = ") + db.NomeDb(),
+             QStringLiteral("TabBinaryDoc = TbBinary"), QStringLiteral("NS_DD_Dovi = ") + db.Server(),
+             QStringLiteral("ProviderStorico = SQLite"),
+             QStringLiteral("NomeDbStorico = ") +
+                 (dbStorico ? dbStorico->NomeDb() : QStringLiteral("storico.db")),
+             QStringLiteral("NS_DD_Storico = ") +
+                 (dbStorico ? dbStorico->Server() : cartella.path() + QStringLiteral("/manca")),
+             QStringLiteral("Documents_Path_Dovi = ") + archivio,
+             QStringLiteral("ImageViewer_Path = /usr/bin/true")});
+        TerminaProgramma = [this] { ++terminazioni; };
+    }
+    ~Ambiente()
+    {
+        Reimposta();
+        ImpostaCartellaConfigurazione({});
+    }
+
+    // Every window and value of the program back to the state before its start.
+    static void Reimposta()
+    {
+        SySManSettings::Reimposta();
+        SySManMenu::Reimposta();
+        Login::Reimposta();
+        Menu::Reimposta();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ChiudiConnessione(CnPrincipale);
+        ChiudiConnessione(CnStorico);
+        UtenteCorrente.clear();
+        UtenteWindows.clear();
+        AzzeraConfigurazione();
+        Installazione::Corrente() = Installazione{};
+        TerminaProgramma = nullptr;
+    }
+
+    QTemporaryDir cartella;
+    DialoghiProva dialoghi;
+    SistemaProva sistema;
+    ShellProva shell;
+    DatabaseProva db;
+    std::unique_ptr<DatabaseProva> dbStorico;
+    int terminazioni = 0;
+};
+
+template <typename T> T* Controllo(QWidget& finestra, const char* nome)
+{
+    return finestra.findChild<T*>(QString::fromLatin1(nome));
+}
+
+bool MenuMostrato()
+{
+    return Menu::Caricato() && Menu::Corrente().isVisible();
+}
+bool LoginMostrato()
+{
+    return Login::Caricata() && Login::Corrente().isVisible();
+}
+bool ImpostazioniMostrate()
+{
+    return SySManSettings::Istanza().isVisible();
+}
+
+QString NomeInMenu()
+{
+    return Controllo<QLabel>(Menu::Corrente(), "lblName")->text();
+}
+bool SystemManagerVisibile()
+{
+    return Controllo<QPushButton>(Menu::Corrente(), "cmdSystemManager")->isVisibleTo(&Menu::Corrente());
+}
+
+void Motori()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::newRow("SQLite") << Motore::SQLite;
+    QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
+}
+
+// The login as the program starts it; the window that was loaded (unloaded again after an automatic
+// login, but not yet destroyed).
+Login* Avvia()
+{
+    CollegaLogin();
+    return &Login::Corrente();
+}
+
+void Digita(const QString& nome, const QString& password)
+{
+    Login& login = Login::Corrente();
+    Controllo<QLineEdit>(login, "txtName")->setText(nome);
+    QLineEdit* casella = Controllo<QLineEdit>(login, "txtPSWD");
+    casella->setText(password);
+    // Enter in the password box logs in, as OK does.
+    QTest::keyClick(casella, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Ambiente::Reimposta(); }
+
+    void avvioAutomaticoODigitato_data();
+    void avvioAutomaticoODigitato();
+    void accessoDigitato_data();
+    void accessoDigitato();
+    void cambiaUtenteChiedeSempre_data() { Motori(); }
+    void cambiaUtenteChiedeSempre();
+    void storicoIrraggiungibile_data() { Motori(); }
+    void storicoIrraggiungibile();
+    void principaleIrraggiungibile_data();
+    void principaleIrraggiungibile();
+    void primoAvvioSenzaConfigurazione();
+    void erroreDatabaseDuranteLaVerifica_data() { Motori(); }
+    void erroreDatabaseDuranteLaVerifica();
+    void annullaOChiusuraTerminano_data();
+    void annullaOChiusuraTerminano();
+    void schema_data();
+    void schema();
+    void menuAmministratore_data() { Motori(); }
+    void menuAmministratore();
+};
+
+void TestLogin::avvioAutomaticoODigitato_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<QString>("utenteWindows");
+    QTest::addColumn<QString>("impiegatoSegreteria");
+    QTest::addColumn<bool>("inUtenti");
+    QTest::addColumn<QString>("unita");
+    QTest::addColumn<bool>("conPassword");
+    QTest::addColumn<bool>("automatico");
+    QTest::addColumn<QString>("utenteCorrente");
+    QTest::addColumn<QString>("nomeMenu");
+    QTest::addColumn<QString>("messaggio");
+
+    for (const Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+        const QByteArray n = NomeMotore(m).toLatin1() + ": ";
+        QTest::newRow(n + "ITM con password, automatico") << m << "mrossi"
+                                                          << "" << true << "ITM" << true << true << "mrossi"
+                                                          << "Mrossi"
+                                                          << "";
+        QTest::newRow(n + "unita dt in minuscolo, digita") << m << "gverdi"
+                                                           << "" << true << "dt" << true << false << "gverdi"
+                                                           << ""
+                                                           << "";
+        QTest::newRow(n + "AMM, digita") << m << "gverdi"
+                                         << "" << true << "AMM" << true << false << "gverdi"
+                                         << ""
+                                         << "";
+        QTest::newRow(n + "assente da Utenti") << m << "sconosciuto"
+                                               << "" << false << "" << false << false << "sconosciuto"
+                                               << ""
+                                               << "Nome Utente non valido!";
+        QTest::newRow(n + "senza password memorizzata") << m << "mrossi"
+                                                        << "" << true << "ITM" << false << false << "mrossi"
+                                                        << ""
+                                                        << "Nome Utente non valido!";
+        QTest::newRow(n + "impiegato della segreteria")
+            << m << "lbianchi"
+            << "LBianchi" << true << "SEG" << true << true << "Segreteria"
+            << "Segreteria"
+            << "";
+    }
+}
+
+void TestLogin::avvioAutomaticoODigitato()
+{
+    QFETCH(Motore, motore);
+    QFETCH(QString, utenteWindows);
+    QFETCH(QString, impiegatoSegreteria);
+    QFETCH(bool, inUtenti);
+    QFETCH(QString, unita);
+    QFETCH(bool, conPassword);
+    QFETCH(bool, automatico);
+    QFETCH(QString, utenteCorrente);
+    QFETCH(QString, nomeMenu);
+    QFETCH(QString, messaggio);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, utenteWindows);
+    QVERIFY(a.db.Pronto());
+    if (inUtenti)
+        AggiungiUtente(1, utenteWindows, unita, conPassword ? std::optional(HashProva()) : std::nullopt);
+    // Nobody is called "Segreteria" in Utenti: unit and password are looked up under the login name.
+    Installazione::Corrente().ImpiegatoSegreteria = impiegatoSegreteria;
+
+    QPointer<Login> login = Avvia();
+
+    QCOMPARE(UtenteCorrente, utenteCorrente);
+    QCOMPARE(UtenteWindows, utenteWindows);
+    QCOMPARE(MenuMostrato(), automatico);
+    QCOMPARE(login->isVisible(), !automatico);
+    QCOMPARE(Login::Caricata(), !automatico);
+    // The stored hash is never copied into a control.
+    QVERIFY(Controllo<QLineEdit>(*login, "txtPSWD")->text().isEmpty());
+    if (automatico) {
+        QCOMPARE(NomeInMenu(), nomeMenu);
+        QVERIFY(!SystemManagerVisibile());
+    } else {
+        QCOMPARE(Controllo<QLineEdit>(*login, "txtName")->text(), utenteWindows);
+    }
+    const auto messaggi = a.dialoghi.Messaggi();
+    if (messaggio.isEmpty()) {
+        QVERIFY2(messaggi.isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    } else {
+        QCOMPARE(messaggi.size(), 1);
+        QCOMPARE(messaggi.first().testo, messaggio);
+        QCOMPARE(messaggi.first().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(messaggi.first().icona, Icona::Critica);
+    }
+    QCOMPARE(a.terminazioni, 0);
+}
+
+void TestLogin::accessoDigitato_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("messaggio"); // empty: the login succeeds
+    QTest::addColumn<bool>("systemManager");
+
+    for (const Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+        const QByteArray n = NomeMotore(m).toLatin1() + ": ";
+        QTest::newRow(n + "giusta") << m << "gverdi" << PasswordProva << "" << false;
+        QTest::newRow(n + "amministratore") << m << "amministratore" << PasswordProva << "" << true;
+        QTest::newRow(n + "amministratore in maiuscolo")
+            << m << "AMMINISTRATORE" << PasswordProva << "" << true;
+        QTest::newRow(n + "altro maiuscolo/minuscolo")
+            << m << "gverdi" << PasswordProva.toLower() << "Password non corretta." << false;
+        QTest::newRow(n + "vuota") << m << "gverdi"
+                                   << ""
+                                   << "Password non corretta." << false;
+        QTest::newRow(n + "utente sconosciuto")
+            << m << "nessuno" << PasswordProva << "Identificativo non trovato." << false;
+        QTest::newRow(n + "senza hash memorizzato") << m << "senzapassword"
+                                                    << ""
+                                                    << "Identificativo non trovato." << false;
+    }
+}
+
+void TestLogin::accessoDigitato()
+{
+    QFETCH(Motore, motore);
+    QFETCH(QString, nome);
+    QFETCH(QString, password);
+    QFETCH(QString, messaggio);
+    QFETCH(bool, systemManager);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("gverdi"));
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("gverdi"), QStringLiteral("DT"), HashProva());
+    AggiungiUtente(2, QStringLiteral("amministratore"), QStringLiteral("AMM"), HashProva());
+    AggiungiUtente(3, QStringLiteral("senzapassword"), QStringLiteral("DT"), std::nullopt);
+
+    Avvia();
+    QVERIFY(LoginMostrato());
+    Digita(nome, password);
+
+    if (messaggio.isEmpty()) {
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        QVERIFY(MenuMostrato());
+        QVERIFY(!LoginMostrato());
+        // A typed login keeps the window loaded, hidden, and the name as typed.
+        QVERIFY(Login::Caricata());
+        QCOMPARE(UtenteCorrente, nome);
+        QCOMPARE(UtenteWindows, QStringLiteral("gverdi"));
+        QCOMPARE(NomeInMenu(), nome.left(1).toUpper() + nome.mid(1).toLower());
+        QCOMPARE(SystemManagerVisibile(), systemManager);
+    } else {
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.UltimoMessaggio(), messaggio);
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Esclamazione);
+        QVERIFY(LoginMostrato());
+        QVERIFY(!MenuMostrato());
+    }
+}
+
+void TestLogin::cambiaUtenteChiedeSempre()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("mrossi"));
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    AggiungiUtente(2, QStringLiteral("amministratore"), QStringLiteral("AMM"), HashProva());
+
+    Avvia();
+    QVERIFY(MenuMostrato());
+    QVERIFY(!Login::Caricata());
+
+    // The user of a unit that start-up logs in by name alone must still type a password.
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdCambiaUtente"), Qt::LeftButton);
+    QVERIFY(LoginMostrato());
+    QVERIFY(!MenuMostrato());
+    Login& login = Login::Corrente();
+    QVERIFY(Controllo<QLineEdit>(login, "txtName")->text().isEmpty());
+    QVERIFY(Controllo<QLineEdit>(login, "txtPSWD")->text().isEmpty());
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    QTRY_VERIFY(Controllo<QLineEdit>(login, "txtName")->hasFocus());
+    // Enter in the name box moves on to the password box.
+    QTest::keyClicks(Controllo<QLineEdit>(login, "txtName"), QStringLiteral("amministratore"));
+    QTest::keyClick(Controllo<QLineEdit>(login, "txtName"), Qt::Key_Return);
+    QTRY_VERIFY(Controllo<QLineEdit>(login, "txtPSWD")->hasFocus());
+    QTest::keyClicks(Controllo<QLineEdit>(login, "txtPSWD"), PasswordProva);
+    QTest::mouseClick(Controllo<QPushButton>(login, "cmdOK"), Qt::LeftButton);
+
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(MenuMostrato());
+    QCOMPARE(UtenteCorrente, QStringLiteral("amministratore"));
+    QCOMPARE(UtenteWindows, QStringLiteral("mrossi"));
+    QCOMPARE(NomeInMenu(), QStringLiteral("Amministratore"));
+    QVERIFY(SystemManagerVisibile());
+
+    // And back to an ordinary user: the button goes away again.
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdCambiaUtente"), Qt::LeftButton);
+    Digita(QStringLiteral("mrossi"), PasswordProva);
+    QVERIFY(MenuMostrato());
+    QVERIFY(!SystemManagerVisibile());
+}
+
+void TestLogin::storicoIrraggiungibile()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("mrossi"), Ambiente::StoricoIrraggiungibile);
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    AggiungiUtente(2, QStringLiteral("gverdi"), QStringLiteral("DT"), HashProva());
+
+    Avvia();
+    const QString avviso =
+        QStringLiteral("Impossibile connettersi al database storico che è stato impostato.");
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    QCOMPARE(a.dialoghi.UltimoMessaggio(), avviso);
+    QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Critica);
+    QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+    QVERIFY(MenuMostrato());
+    QVERIFY(CnPrincipale.Aperta());
+    QVERIFY(!CnStorico.Aperta());
+
+    // Every login says it again, and still succeeds.
+    a.dialoghi.Pulisci();
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdCambiaUtente"), Qt::LeftButton);
+    QCOMPARE(a.dialoghi.UltimoMessaggio(), avviso);
+    Digita(QStringLiteral("gverdi"), PasswordProva);
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    QVERIFY(MenuMostrato());
+    QCOMPARE(UtenteCorrente, QStringLiteral("gverdi"));
+}
+
+void TestLogin::principaleIrraggiungibile_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valore");
+    QTest::newRow("SQLite: file mancante") << Motore::SQLite << "NomeDbDovi"
+                                           << "manca.db";
+    QTest::newRow("PostgreSQL: database inesistente") << Motore::PostgreSQL << "NomeDbDovi"
+                                                      << "non_esiste";
+}
+
+void TestLogin::principaleIrraggiungibile()
+{
+    QFETCH(Motore, motore);
+    QFETCH(QString, campo);
+    QFETCH(QString, valore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("mrossi"));
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    // The same settings, but the main database named wrongly.
+    QFile file(PercorsoConfigurazione());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString testo = QString::fromUtf8(file.readAll());
+    file.close();
+    testo.replace(QRegularExpression(campo + QStringLiteral(" = [^\r]*")),
+                  campo + QStringLiteral(" = ") + valore);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(testo.toUtf8());
+    file.close();
+
+    Avvia();
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Impossibile connettersi al database 'Dovi'."));
+    QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Critica);
+    QVERIFY(!LoginMostrato());
+    QVERIFY(!MenuMostrato());
+    QVERIFY(ImpostazioniMostrate());
+    QVERIFY(!SySManSettings::Istanza().isModal());
+    QVERIFY(UtenteCorrente.isEmpty());
+    QCOMPARE(a.terminazioni, 0);
+}
+
+void TestLogin::primoAvvioSenzaConfigurazione()
+{
+    DialoghiProva dialoghi;
+    SistemaProva sistema(QStringLiteral("mrossi"));
+    QTemporaryDir cartella;
+    ImpostaCartellaConfigurazione(cartella.path());
+    int terminazioni = 0;
+    TerminaProgramma = [&terminazioni] { ++terminazioni; };
+
+    // The dialog opens modally inside the load; the user closes it without filling it in.
+    bool modale = false;
+    QTimer::singleShot(0, [&modale] {
+        auto* finestra = qobject_cast<SySManSettings*>(QApplication::activeModalWidget());
+        modale = finestra != nullptr;
+        if (finestra)
+            finestra->close();
+    });
+    Avvia();
+
+    QVERIFY(modale);
+    QFile file(PercorsoConfigurazione());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("ProviderDovi = \r\nNomeDbDovi = \r\nTabBinaryDoc = \r\nNS_DD_Dovi = \r\n"
+                        "ProviderStorico = \r\nNomeDbStorico = \r\nNS_DD_Storico = \r\n"
+                        "Documents_Path_Dovi = \r\nImageViewer_Path = \r\n"));
+    // "Uscire comunque?" answered yes, then the login: no database, so the dialog again, not modally.
+    QStringList testi;
+    for (const auto& box : dialoghi.Messaggi())
+        testi << box.testo;
+    QVERIFY2(testi.contains(QStringLiteral("Impossibile connettersi al database 'Dovi'.")),
+             qPrintable(testi.join('|')));
+    QVERIFY(ImpostazioniMostrate());
+    QVERIFY(!SySManSettings::Istanza().isModal());
+    QVERIFY(!LoginMostrato());
+    QVERIFY(!MenuMostrato());
+    QCOMPARE(terminazioni, 0);
+
+    Ambiente::Reimposta();
+    ImpostaCartellaConfigurazione({});
+}
+
+void TestLogin::erroreDatabaseDuranteLaVerifica()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("mrossi"));
+    QVERIFY(a.db.Pronto());
+    Esegui(CnPrincipale, Sql("DROP TABLE Utenti"));
+
+    Avvia();
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    QVERIFY2(
+        a.dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Errore durante la verifica dell'utente: ")),
+        qPrintable(a.dialoghi.UltimoMessaggio()));
+    QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+    QVERIFY(LoginMostrato());
+    QVERIFY(!MenuMostrato());
+
+    // The window stays usable: a typed login reports the same way and leaves it open.
+    a.dialoghi.Pulisci();
+    Digita(QStringLiteral("mrossi"), PasswordProva);
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    QVERIFY(
+        a.dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Errore durante la verifica dell'utente: ")));
+    QVERIFY(LoginMostrato());
+    QCOMPARE(a.terminazioni, 0);
+}
+
+void TestLogin::annullaOChiusuraTerminano_data()
+{
+    QTest::addColumn<QString>("azione");
+    QTest::newRow("Annulla del login") << "cmdCancel";
+    QTest::newRow("chiusura del login") << "chiudiLogin";
+    QTest::newRow("Esci del menu") << "cmdChiudi";
+    QTest::newRow("chiusura del menu") << "chiudiMenu";
+}
+
+void TestLogin::annullaOChiusuraTerminano()
+{
+    QFETCH(QString, azione);
+    Ambiente a(Motore::SQLite, QStringLiteral("gverdi"));
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("gverdi"), QStringLiteral("DT"), HashProva());
+    Avvia();
+    QVERIFY(LoginMostrato());
+
+    if (azione == QLatin1String("cmdCancel")) {
+        QTest::mouseClick(Controllo<QPushButton>(Login::Corrente(), "cmdCancel"), Qt::LeftButton);
+    } else if (azione == QLatin1String("chiudiLogin")) {
+        Login::Corrente().close();
+    } else {
+        Digita(QStringLiteral("gverdi"), PasswordProva);
+        QVERIFY(MenuMostrato());
+        QCOMPARE(a.terminazioni, 0);
+        if (azione == QLatin1String("cmdChiudi"))
+            QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdChiudi"), Qt::LeftButton);
+        else
+            Menu::Corrente().close();
+    }
+    QCOMPARE(a.terminazioni, 1);
+    // Cancelling the login never shows the menu; nothing is asked on the way out.
+    QCOMPARE(MenuMostrato(), false);
+    QVERIFY(a.dialoghi.Messaggi().isEmpty());
+}
+
+void TestLogin::schema_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<QString>("descrizione"); // empty: no flow diagram stored
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("shellRiesce");
+    QTest::addColumn<bool>("aperto");
+    QTest::addColumn<bool>("messaggio");
+
+    for (const Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+        const QByteArray n = NomeMotore(m).toLatin1() + ": ";
+        QTest::newRow(n + "aperto") << m << "SCHEMA DI FLUSSO"
+                                    << "pdf" << true << true << false;
+        QTest::newRow(n + "descrizione in minuscolo") << m << "schema di flusso"
+                                                      << "pdf" << true << true << false;
+        QTest::newRow(n + "nessun programma associato") << m << "SCHEMA DI FLUSSO"
+                                                        << "xyz" << false << true << true;
+        QTest::newRow(n + "nessuno schema") << m << ""
+                                            << "" << true << false << false;
+        // A stored extension must not lead the file out of the archive folder.
+        QTest::newRow(n + "estensione con percorso") << m << "SCHEMA DI FLUSSO"
+                                                     << "pdf/../../fuori" << true << false << true;
+    }
+}
+
+void TestLogin::schema()
+{
+    QFETCH(Motore, motore);
+    QFETCH(QString, descrizione);
+    QFETCH(QString, tipo);
+    QFETCH(bool, shellRiesce);
+    QFETCH(bool, aperto);
+    QFETCH(bool, messaggio);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("mrossi"));
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    const QByteArray contenuto = QByteArray("%PDF-1.4 schema di flusso\n").repeated(3000);
+    if (!descrizione.isEmpty()) {
+        Esegui(CnPrincipale,
+               Sql("INSERT INTO tbModelli (NrProtocollo, Codice, Descrizione, TipoDoc, Accessibile) "
+                   "VALUES (7, 'SF', ") +
+                   V(descrizione) + "," + V(tipo) + ", 1)");
+        const QString sorgente = a.cartella.path() + QStringLiteral("/sorgente.bin");
+        QFile file(sorgente);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contenuto);
+        file.close();
+        QVERIFY(CaricaFileInCampo(CnPrincipale, sorgente, QStringLiteral("tbModelli"), 7));
+    }
+    a.shell.esito = shellRiesce;
+    Avvia();
+    QVERIFY(MenuMostrato());
+
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdImgFlussi"), Qt::LeftButton);
+
+    const QString atteso = a.cartella.path() + QStringLiteral("/archivio/") + descrizione + u'.' + tipo;
+    QCOMPARE(a.shell.chiamate.size(), aperto ? 1 : 0);
+    if (aperto) {
+        QCOMPARE(a.shell.chiamate.first().azione, QStringLiteral("apri"));
+        QCOMPARE(a.shell.chiamate.first().percorso, atteso);
+        QFile scritto(atteso);
+        QVERIFY(scritto.open(QIODevice::ReadOnly));
+        QCOMPARE(scritto.readAll(), contenuto);
+    }
+    if (messaggio) {
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        const BoxMostrato box = a.dialoghi.Messaggi().first();
+        QCOMPARE(box.testo, QStringLiteral("Non è stato possibile visualizzare il documento.\n"
+                                           "Contattare l'amministratore di sistema."));
+        QCOMPARE(box.titolo, QStringLiteral("Errore:"));
+        QCOMPARE(box.icona, Icona::Nessuna);
+        QCOMPARE(box.pulsanti, Pulsanti::Ok);
+    } else {
+        QVERIFY(a.dialoghi.Messaggi().isEmpty());
+    }
+    QVERIFY(!QFile::exists(a.cartella.path() + QStringLiteral("/fuori")));
+    QVERIFY(MenuMostrato());
+}
+
+void TestLogin::menuAmministratore()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("mrossi"));
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    AggiungiUtente(2, QStringLiteral("amministratore"), QStringLiteral("AMM"), HashProva());
+    Avvia();
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdCambiaUtente"), Qt::LeftButton);
+    Digita(QStringLiteral("amministratore"), PasswordProva);
+    QVERIFY(SystemManagerVisibile());
+
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdSystemManager"), Qt::LeftButton);
+    QVERIFY(!MenuMostrato());
+    QVERIFY(SySManMenu::Corrente().isVisible());
+
+    // Settings: shown not modally in place of the administrator's menu, which its closing brings back.
+    QTest::mouseClick(Controllo<QPushButton>(SySManMenu::Corrente(), "CmdSettings"), Qt::LeftButton);
+    QVERIFY(ImpostazioniMostrate());
+    QVERIFY(!SySManSettings::Istanza().isModal());
+    QVERIFY(!SySManMenu::Corrente().isVisible());
+    SySManSettings::Istanza().close();
+    QVERIFY(!ImpostazioniMostrate());
+    QVERIFY(SySManMenu::Corrente().isVisible());
+    QVERIFY(!MenuMostrato());
+
+    // "Esci" of the administrator's menu goes back to the main menu.
+    QTest::mouseClick(Controllo<QPushButton>(SySManMenu::Corrente(), "cmdChiudi"), Qt::LeftButton);
+    QVERIFY(!SySManMenu::Corrente().isVisible());
+    QVERIFY(MenuMostrato());
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QCOMPARE(a.terminazioni, 0);
+}
+
+QTEST_MAIN(TestLogin)
+#include "TestLogin.moc"

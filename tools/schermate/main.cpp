@@ -1,0 +1,109 @@
+// Pictures of the program's windows for the documentation: each window is prepared with sample data
+// (no database is opened) and drawn offscreen into a PNG file.
+//   dovi-schermate <output folder>
+
+#include "Configurazione.h"
+#include "Dati.h"
+#include "Login.h"
+#include "Menu.h"
+#include "SySManMenu.h"
+#include "SySManSettings.h"
+
+#ifdef DOVI_CON_MODELLI
+#include "SysManModelli.h"
+#endif
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Schermata
+{
+    const char* file;
+    std::function<QWidget*()> prepara; // a new window, owned by the caller
+};
+
+void ImpostazioniEsempio()
+{
+    ProviderDovi = ProviderPostgreSQL;
+    NomeDbDovi = QStringLiteral("dovi");
+    TabBinaryDoc = QStringLiteral("TbBinary");
+    NS_DD_Dovi = QStringLiteral("dbserver");
+    ProviderStorico = ProviderSQLite;
+    NomeDbStorico = QStringLiteral("dovi-storico.db");
+    NS_DD_Storico = QStringLiteral("/srv/dovi");
+    Documents_Path_Dovi = QStringLiteral("/home/mrossi/Documenti/Dovi");
+    ImageViewer_Path = QStringLiteral("/usr/bin/eog");
+    StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
+    StringaConnessioneStorico = CreaStringaConnessione(ProviderStorico, NomeDbStorico, NS_DD_Storico);
+}
+
+const QList<Schermata>& Schermate()
+{
+    static const QList<Schermata> elenco{
+        {"login.png",
+         [] {
+             auto* w = new Login;
+             w->findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("mrossi"));
+             w->findChild<QLineEdit*>(QStringLiteral("txtPSWD"))->setText(QStringLiteral("esempio"));
+             return w;
+         }},
+        {"menu.png",
+         [] {
+             auto* w = new Menu;
+             w->ScriviUtente(QStringLiteral("Amministratore"));
+             w->MostraSystemManager(true);
+             return w;
+         }},
+        {"sysmanmenu.png", [] { return new SySManMenu; }},
+        {"sysmansettings.png", [] { return new SySManSettings; }},
+#ifdef DOVI_CON_MODELLI
+        {"sysmanmodelli.png", [] { return new SysManModelli; }},
+#endif
+    };
+    return elenco;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList argomenti = QCoreApplication::arguments();
+    if (argomenti.size() != 2) {
+        err << "usage: dovi-schermate <output folder>\n";
+        return 2;
+    }
+    const QDir cartella(argomenti.at(1));
+    if (!QDir().mkpath(cartella.path())) {
+        err << "cannot create " << cartella.path() << '\n';
+        return 1;
+    }
+
+    ImpostazioniEsempio();
+    UtenteCorrente = UtenteWindows = QStringLiteral("amministratore");
+
+    int errori = 0;
+    for (const Schermata& s : Schermate()) {
+        std::unique_ptr<QWidget> finestra(s.prepara());
+        finestra->show();
+        QCoreApplication::processEvents();
+        const QString percorso = cartella.filePath(QString::fromLatin1(s.file));
+        if (finestra->grab().save(percorso))
+            QTextStream(stdout) << percorso << '\n';
+        else {
+            err << "cannot write " << percorso << '\n';
+            ++errori;
+        }
+        finestra->hide();
+    }
+    return errori == 0 ? 0 : 1;
+}
