@@ -847,11 +847,14 @@ QList<PasswordDemo> CaricaDatiDemo(Connessione& cn, const QString& utenteDemo)
         throw ErroreDatabase(
             QStringLiteral("Impossibile creare una cartella temporanea per i file dimostrativi."));
     QList<PasswordDemo> password;
+    // All or nothing: a failure leaves the tables empty, as CreaSchema made them.
+    Transazione t(cn);
     const QHash<QString, Persona> persone = CaricaUtenti(cn, utenteDemo, password);
     CaricaAnagrafiche(cn);
     CaricaCommesse(cn, utenteDemo);
     CaricaModelli(cn, cartella.path());
     CaricaDocumenti(cn, utenteDemo, persone, cartella.path());
     AllineaSequenze(cn);
+    t.Conferma();
     return password;
 }

@@ -269,7 +269,8 @@ int Crea(const QCommandLineParser& p, const Destinazione& d)
     } catch (const ErroreDatabase& e) {
         esito = Errore(e.Descrizione());
         if (schemaCreato)
-            Err() << "I dati dimostrativi sono incompleti: ripetere il comando con --sostituisci."
+            Err() << "Le tabelle sono state create senza i dati dimostrativi: ripetere il comando con "
+                     "--sostituisci."
                   << Qt::endl;
     }
     ChiudiConnessione(cn);
