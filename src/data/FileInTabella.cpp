@@ -1,0 +1,372 @@
+#include "FileInTabella.h"
+
+#include "Dati.h"
+#include "Dialoghi.h"
+#include "Recordset.h"
+#include "Schema.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
+#include <libpq/libpq-fs.h>
+#include <sqlite3.h>
+
+#include <optional>
+#include <vector>
+
+std::function<void(qint64 dimensione)> OsservatoreBlocchi;
+
+namespace {
+
+// The chunk rule shared by both directions: the remainder first, then whole chunks.
+template <typename F> void PerOgniBlocco(qint64 n, F&& blocco)
+{
+    if (n <= 0)
+        return;
+    qint64 posizione = 0;
+    if (const qint64 resto = n % DimensioneBlocco; resto > 0) {
+        blocco(posizione, resto);
+        posizione += resto;
+    }
+    for (; posizione < n; posizione += DimensioneBlocco)
+        blocco(posizione, DimensioneBlocco);
+}
+
+void Segnala(qint64 dimensione)
+{
+    if (OsservatoreBlocchi)
+        OsservatoreBlocchi(dimensione);
+}
+
+sqlite3* HandleSqlite(Connessione& cn)
+{
+    const QVariant h = cn.Database().driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData()))
+        throw ErroreDatabase(QStringLiteral("Connessione SQLite non disponibile."));
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+PGconn* HandlePostgres(Connessione& cn)
+{
+    const QVariant h = cn.Database().driver()->handle();
+    // QPSQL names the type by the struct behind the typedef.
+    if ((qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0) ||
+        !*static_cast<PGconn* const*>(h.constData()))
+        throw ErroreDatabase(QStringLiteral("Connessione PostgreSQL non disponibile."));
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+QString ErrorePostgres(PGconn* c, const char* operazione)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(operazione),
+                                        QString::fromUtf8(PQerrorMessage(c)).trimmed());
+}
+
+// A transaction only when the caller has not opened one: large objects need one on PostgreSQL, and the
+// blob of SQLite must not change between the statement that sizes it and the writes.
+std::optional<Transazione> TransazioneSeServe(Connessione& cn)
+{
+    bool inCorso = false;
+    if (cn.motore() == Motore::SQLite)
+        inCorso = sqlite3_get_autocommit(HandleSqlite(cn)) == 0;
+    else if (cn.motore() == Motore::PostgreSQL)
+        inCorso = PQtransactionStatus(HandlePostgres(cn)) != PQTRANS_IDLE;
+    if (inCorso)
+        return std::nullopt;
+    return std::optional<Transazione>(std::in_place, cn);
+}
+
+// Closes a large object on every way out.
+struct OggettoAperto
+{
+    PGconn* c;
+    int fd;
+    ~OggettoAperto()
+    {
+        if (fd >= 0)
+            lo_close(c, fd);
+    }
+    void Chiudi()
+    {
+        const int esito = lo_close(c, fd);
+        fd = -1;
+        if (esito < 0)
+            throw ErroreDatabase(ErrorePostgres(c, "lo_close"));
+    }
+};
+
+struct BlobAperto
+{
+    sqlite3_blob* blob = nullptr;
+    ~BlobAperto()
+    {
+        if (blob)
+            sqlite3_blob_close(blob);
+    }
+};
+
+QString ErroreSqlite(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Reads exactly `dimensione` bytes of the file into the buffer.
+void LeggiBlocco(QFile& file, char* buffer, qint64 dimensione)
+{
+    qint64 letti = 0;
+    while (letti < dimensione) {
+        const qint64 r = file.read(buffer + letti, dimensione - letti);
+        if (r <= 0)
+            throw ErroreDatabase(QStringLiteral("Lettura del file '%1' non riuscita: %2")
+                                     .arg(file.fileName(), r < 0
+                                                               ? file.errorString()
+                                                               : QStringLiteral("il file si è accorciato")));
+        letti += r;
+    }
+}
+
+void CaricaSqlite(Connessione& cn, QFile& file, qint64 dimensione, const QString& tabella, qint64 riga)
+{
+    sqlite3* db = HandleSqlite(cn);
+    BlobAperto b;
+    const QByteArray nomeTabella = tabella.toUtf8();
+    if (sqlite3_blob_open(db, "main", nomeTabella.constData(), "DOCoggetto", riga, 1, &b.blob) != SQLITE_OK)
+        throw ErroreDatabase(ErroreSqlite(db));
+    std::vector<char> buffer(DimensioneBlocco);
+    PerOgniBlocco(dimensione, [&](qint64 posizione, qint64 n) {
+        LeggiBlocco(file, buffer.data(), n);
+        if (sqlite3_blob_write(b.blob, buffer.data(), int(n), int(posizione)) != SQLITE_OK)
+            throw ErroreDatabase(ErroreSqlite(db));
+        Segnala(n);
+    });
+    const int esito = sqlite3_blob_close(b.blob);
+    b.blob = nullptr;
+    if (esito != SQLITE_OK)
+        throw ErroreDatabase(ErroreSqlite(db));
+}
+
+void CaricaPostgres(Connessione& cn, QFile& file, qint64 dimensione, Oid oggetto)
+{
+    PGconn* c = HandlePostgres(cn);
+    OggettoAperto lo{c, lo_open(c, oggetto, INV_WRITE)};
+    if (lo.fd < 0)
+        throw ErroreDatabase(ErrorePostgres(c, "lo_open"));
+    std::vector<char> buffer(DimensioneBlocco);
+    PerOgniBlocco(dimensione, [&](qint64, qint64 n) {
+        LeggiBlocco(file, buffer.data(), n);
+        if (lo_write(c, lo.fd, buffer.data(), size_t(n)) != int(n))
+            throw ErroreDatabase(ErrorePostgres(c, "lo_write"));
+        Segnala(n);
+    });
+    lo.Chiudi();
+}
+
+// The content of the row as: absent (no row or Null), or its size and where to read it.
+struct Contenuto
+{
+    bool presente = false;
+    qint64 dimensione = 0;
+    qint64 riga = 0; // SQLite rowid
+    Oid oggetto = InvalidOid;
+};
+
+Contenuto LeggiContenuto(Connessione& cn, const QString& tabella, qint64 chiave)
+{
+    Contenuto c;
+    Recordset rs;
+    if (cn.motore() == Motore::SQLite) {
+        ApriRecordset(rs, cn,
+                      Sql(QStringLiteral("SELECT rowid AS Riga, length(DOCoggetto) AS Dimensione FROM %1 "
+                                         "WHERE NrProtocollo = ")
+                              .arg(tabella)) +
+                          V(chiave));
+        if (!rs.Fine() && !rs.Nullo(QStringLiteral("Dimensione"))) {
+            c.presente = true;
+            c.riga = rs.Valore(QStringLiteral("Riga")).toLongLong();
+            c.dimensione = rs.Valore(QStringLiteral("Dimensione")).toLongLong();
+        }
+    } else {
+        ApriRecordset(rs, cn,
+                      Sql(QStringLiteral("SELECT DOCoggetto FROM %1 WHERE NrProtocollo = ").arg(tabella)) +
+                          V(chiave));
+        if (!rs.Fine() && !rs.Nullo(QStringLiteral("DOCoggetto"))) {
+            c.presente = true;
+            c.oggetto = Oid(rs.Valore(QStringLiteral("DOCoggetto")).toLongLong());
+        }
+    }
+    rs.Chiudi();
+    return c;
+}
+
+void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& tabella, QSaveFile& file)
+{
+    sqlite3* db = HandleSqlite(cn);
+    BlobAperto b;
+    const QByteArray nomeTabella = tabella.toUtf8();
+    if (sqlite3_blob_open(db, "main", nomeTabella.constData(), "DOCoggetto", contenuto.riga, 0, &b.blob) !=
+        SQLITE_OK)
+        throw ErroreDatabase(ErroreSqlite(db));
+    // The blob's own size: every stored byte is written out.
+    const qint64 dimensione = sqlite3_blob_bytes(b.blob);
+    std::vector<char> buffer(DimensioneBlocco);
+    PerOgniBlocco(dimensione, [&](qint64 posizione, qint64 n) {
+        if (sqlite3_blob_read(b.blob, buffer.data(), int(n), int(posizione)) != SQLITE_OK)
+            throw ErroreDatabase(ErroreSqlite(db));
+        if (file.write(buffer.data(), n) != n)
+            throw ErroreDatabase(file.errorString());
+        Segnala(n);
+    });
+}
+
+void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, QSaveFile& file)
+{
+    PGconn* c = HandlePostgres(cn);
+    OggettoAperto lo{c, lo_open(c, contenuto.oggetto, INV_READ)};
+    if (lo.fd < 0)
+        throw ErroreDatabase(ErrorePostgres(c, "lo_open"));
+    const pg_int64 dimensione = lo_lseek64(c, lo.fd, 0, SEEK_END);
+    if (dimensione < 0 || lo_lseek64(c, lo.fd, 0, SEEK_SET) != 0)
+        throw ErroreDatabase(ErrorePostgres(c, "lo_lseek64"));
+    std::vector<char> buffer(DimensioneBlocco);
+    PerOgniBlocco(dimensione, [&](qint64, qint64 n) {
+        if (lo_read(c, lo.fd, buffer.data(), size_t(n)) != int(n))
+            throw ErroreDatabase(ErrorePostgres(c, "lo_read"));
+        if (file.write(buffer.data(), n) != n)
+            throw ErroreDatabase(file.errorString());
+        Segnala(n);
+    });
+    lo.Chiudi();
+}
+
+qint64 ChiaveNumerica(const QString& chiave)
+{
+    bool ok = false;
+    const qint64 valore = chiave.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ErroreDatabase(QStringLiteral("La chiave '%1' non è un numero.").arg(chiave));
+    return valore;
+}
+
+} // namespace
+
+QList<qint64> SequenzaBlocchi(qint64 n)
+{
+    QList<qint64> blocchi;
+    PerOgniBlocco(n, [&](qint64, qint64 dimensione) { blocchi << dimensione; });
+    return blocchi;
+}
+
+bool CaricaFileInCampo(Connessione& cn, const QString& percorso, const QString& tabella, qint64 chiave)
+{
+    const QString nome = IdentificatoreTabella(tabella);
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 dimensione = file.size();
+    if (dimensione <= 0)
+        return false;
+
+    auto transazione = TransazioneSeServe(cn);
+    if (cn.motore() == Motore::SQLite) {
+        // The row gets a blob of the file's size, then the chunks are written into it in place.
+        if (Esegui(cn, Sql(QStringLiteral("UPDATE %1 SET DOCoggetto = zeroblob(").arg(nome)) + V(dimensione) +
+                           Sql(") WHERE NrProtocollo = ") + V(chiave)) <= 0)
+            return false;
+        const Contenuto c = LeggiContenuto(cn, nome, chiave);
+        CaricaSqlite(cn, file, dimensione, nome, c.riga);
+    } else if (cn.motore() == Motore::PostgreSQL) {
+        // A new large object for the row; the table's trigger unlinks the one it replaces.
+        Recordset rs;
+        ApriRecordset(
+            rs, cn,
+            Sql(QStringLiteral("UPDATE %1 SET DOCoggetto = lo_creat(-1) WHERE NrProtocollo = ").arg(nome)) +
+                V(chiave) + Sql(" RETURNING DOCoggetto"));
+        if (rs.Fine())
+            return false;
+        const Oid oggetto = Oid(rs.Valore(0).toLongLong());
+        rs.Chiudi();
+        CaricaPostgres(cn, file, dimensione, oggetto);
+    } else {
+        throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
+    }
+    if (transazione)
+        transazione->Conferma();
+    return true;
+}
+
+bool SalvaFileInTabella(const QString& percorso, const QString& estensione, const QString& tabella,
+                        const QString& chiave, Connessione& cn)
+{
+    try {
+        const QString nome = IdentificatoreTabella(tabella);
+        const qint64 k = ChiaveNumerica(chiave);
+        // A file that cannot be read changes nothing: the document keeps the file it had.
+        if (QFile prova(percorso); !prova.open(QIODevice::ReadOnly))
+            throw ErroreDatabase(
+                QStringLiteral("Impossibile leggere il file '%1': %2").arg(percorso, prova.errorString()));
+        Transazione transazione(cn);
+        const bool binario = nome.toLower() == QLatin1String("tbbinary");
+        if (binario) {
+            Esegui(cn, Sql(QStringLiteral("DELETE FROM %1 WHERE NrProtocollo = ").arg(nome)) + V(k));
+            Esegui(cn,
+                   Sql(QStringLiteral("INSERT INTO %1 (NrProtocollo, Nome, TipoDoc) VALUES (").arg(nome)) +
+                       V(k) + Sql(", (SELECT ") + SqlEtichetta() +
+                       Sql(" FROM TbDocumenti WHERE NrProtocollo = ") + V(k) + Sql("), ") + V(estensione) +
+                       Sql(")"));
+        } else if (ValoreSingolo(cn,
+                                 Sql(QStringLiteral("SELECT count(*) AS Elem FROM %1 WHERE NrProtocollo = ")
+                                         .arg(nome)) +
+                                     V(k),
+                                 true)
+                       .toLongLong() == 0) {
+            return false;
+        }
+        const bool caricato = CaricaFileInCampo(cn, percorso, nome, k);
+        if (caricato)
+            Esegui(cn, Sql(QStringLiteral("UPDATE %1 SET TipoDoc = ").arg(nome)) + V(estensione) +
+                           Sql(" WHERE NrProtocollo = ") + V(k));
+        // A document's replaced row stays even without content; a template keeps its old file and type.
+        if (caricato || binario)
+            transazione.Conferma();
+        return caricato;
+    } catch (const ErroreDatabase& e) {
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Errore imprevisto: ") + e.Descrizione(), TitoloErrore,
+                                       Icona::Critica);
+    } catch (const std::exception& e) {
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Errore imprevisto: ") +
+                                           QString::fromLocal8Bit(e.what()),
+                                       TitoloErrore, Icona::Critica);
+    }
+    return false;
+}
+
+bool EstraiFileDaCampo(Connessione& cn, const QString& tabella, qint64 chiave, const QString& percorso)
+{
+    // The old copy is replaced only once the new one is complete on disk.
+    QSaveFile file(percorso);
+    try {
+        const QString nome = IdentificatoreTabella(tabella);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        // Large objects are read inside a transaction; an SQLite blob handle reads one snapshot by itself.
+        auto transazione =
+            cn.motore() == Motore::PostgreSQL ? TransazioneSeServe(cn) : std::optional<Transazione>();
+        const Contenuto contenuto = LeggiContenuto(cn, nome, chiave);
+        if (contenuto.presente) {
+            if (cn.motore() == Motore::SQLite)
+                EstraiSqlite(cn, contenuto, nome, file);
+            else
+                EstraiPostgres(cn, contenuto, file);
+        }
+        if (transazione)
+            transazione->Conferma();
+        return file.commit();
+    } catch (const std::exception&) {
+        // Silent by design: the caller finds out when it cannot open the file.
+        file.cancelWriting();
+        return false;
+    }
+}

@@ -1,0 +1,433 @@
+#include "Dati.h"
+#include "FileInTabella.h"
+#include "Prova.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A file of pseudo-random bytes (incompressible, every byte value present), written in pieces.
+bool ScriviFileCasuale(const QString& percorso, qint64 dimensione, quint32 seme)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QRandomGenerator gen(seme);
+    std::vector<quint32> pezzo(256 * 1024);
+    for (qint64 scritti = 0; scritti < dimensione;) {
+        gen.fillRange(pezzo.data(), qsizetype(pezzo.size()));
+        const qint64 n = qMin<qint64>(dimensione - scritti, qint64(pezzo.size() * sizeof(quint32)));
+        if (f.write(reinterpret_cast<const char*>(pezzo.data()), n) != n)
+            return false;
+        scritti += n;
+    }
+    return true;
+}
+
+QByteArray Impronta(const QString& percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+// A register row; returns its NrProtocollo.
+qint64 NuovoDocumento(int numero, int anno)
+{
+    Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno) VALUES (") + V(numero) + Sql(", ") +
+                             V(anno) + Sql(")"));
+    return ValoreSingolo(CnPrincipale,
+                         Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE Numero = ") + V(numero) +
+                             Sql(" AND Anno = ") + V(anno),
+                         true)
+        .toLongLong();
+}
+
+qint64 NuovoModello(const QString& codice)
+{
+    Esegui(CnPrincipale, Sql("INSERT INTO tbModelli (Codice, Descrizione, TipoDoc, Accessibile) VALUES (") +
+                             V(codice) + Sql(", 'Lettera', 'dot', 1)"));
+    return ValoreSingolo(CnPrincipale,
+                         Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Codice = ") + V(codice), true)
+        .toLongLong();
+}
+
+QVariant Colonna(const QString& sql, qint64 chiave)
+{
+    Recordset rs;
+    ApriRecordset(rs, CnPrincipale, Sql(sql) + V(chiave));
+    return rs.Fine() ? QVariant() : rs.Valore(0);
+}
+
+int RigheBinary(qint64 nr)
+{
+    return ValoreSingolo(CnPrincipale,
+                         Sql("SELECT count(*) AS Elem FROM TbBinary WHERE NrProtocollo = ") + V(nr), true)
+        .toInt();
+}
+
+// Large objects left in the database (PostgreSQL), or -1 on SQLite where there are none.
+int OggettiPostgres(Motore m)
+{
+    if (m != Motore::PostgreSQL)
+        return -1;
+    return ValoreSingolo(CnPrincipale, Sql("SELECT count(*) AS Elem FROM pg_largeobject_metadata"), true)
+        .toInt();
+}
+
+bool Contenuto(const QString& percorso, const QByteArray& atteso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) && f.readAll() == atteso;
+}
+
+bool ScriviTesto(const QString& percorso, const QByteArray& testo)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly) && f.write(testo) == testo.size();
+}
+
+} // namespace
+
+class TestFileInTabella : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void Motori()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::newRow("SQLite") << Motore::SQLite;
+        QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
+    }
+
+    DialoghiProva m_dialoghi;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dialoghi.Pulisci();
+        OsservatoreBlocchi = nullptr;
+    }
+    void cleanup() { OsservatoreBlocchi = nullptr; }
+
+    void sequenzaBlocchi_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QList<qint64>>("attesa");
+        QTest::newRow("0") << qint64(0) << QList<qint64>{};
+        QTest::newRow("1") << qint64(1) << QList<qint64>{1};
+        QTest::newRow("32767") << qint64(32767) << QList<qint64>{32767};
+        QTest::newRow("32768") << qint64(32768) << QList<qint64>{32768};
+        QTest::newRow("32769") << qint64(32769) << QList<qint64>{1, 32768};
+        QTest::newRow("65537") << qint64(65537) << QList<qint64>{1, 32768, 32768};
+        QTest::newRow("100000") << qint64(100000) << QList<qint64>{1696, 32768, 32768, 32768};
+    }
+    void sequenzaBlocchi()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QList<qint64>, attesa);
+        QCOMPARE(SequenzaBlocchi(n), attesa);
+    }
+
+    // Store and extract again: identical byte for byte, moved in the chunks of the rule both ways,
+    // and the extraction replaces a longer old copy whole.
+    void andataERitorno_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("tabella");
+        QTest::addColumn<qint64>("dimensione");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            const QString nm = NomeMotore(m);
+            for (qint64 n : {qint64(1), qint64(32767), qint64(32768), qint64(32769), qint64(1000000)})
+                QTest::newRow(qPrintable(nm + QStringLiteral(":TbBinary:") + QString::number(n)))
+                    << m << QStringLiteral("TbBinary") << n;
+            QTest::newRow(qPrintable(nm + QStringLiteral(":tbModelli:32769")))
+                << m << QStringLiteral("tbModelli") << qint64(32769);
+            QTest::newRow(qPrintable(nm + QStringLiteral(":TbBinary:200MB")))
+                << m << QStringLiteral("TbBinary") << qint64(200) * 1024 * 1024;
+        }
+    }
+    void andataERitorno()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, tabella);
+        QFETCH(qint64, dimensione);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const bool modello = tabella == QLatin1String("tbModelli");
+        const qint64 chiave = modello ? NuovoModello(QStringLiteral("LET")) : NuovoDocumento(12, 2007);
+        QVERIFY(chiave > 0);
+
+        const QString origine = QDir(db.Cartella()).filePath(QStringLiteral("origine.bin"));
+        const QString copia = QDir(db.Cartella()).filePath(QStringLiteral("copia.bin"));
+        QVERIFY(ScriviFileCasuale(origine, dimensione, quint32(dimensione)));
+        QVERIFY(ScriviFileCasuale(copia, dimensione + 70000, 1));
+
+        QList<qint64> blocchi;
+        OsservatoreBlocchi = [&](qint64 n) { blocchi << n; };
+        QVERIFY2(SalvaFileInTabella(origine, QStringLiteral("pdf"), tabella, QString::number(chiave)),
+                 qPrintable(m_dialoghi.UltimoMessaggio()));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(blocchi, SequenzaBlocchi(dimensione));
+        QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM %1 WHERE NrProtocollo = ").arg(tabella), chiave)
+                     .toString(),
+                 QStringLiteral("pdf"));
+        if (!modello)
+            QCOMPARE(
+                Colonna(QStringLiteral("SELECT Nome FROM TbBinary WHERE NrProtocollo = "), chiave).toString(),
+                QStringLiteral("00012-2007"));
+
+        blocchi.clear();
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, tabella, chiave, copia));
+        QCOMPARE(blocchi, SequenzaBlocchi(dimensione));
+        QCOMPARE(QFileInfo(copia).size(), dimensione);
+        QCOMPARE(Impronta(copia), Impronta(origine));
+        if (motore == Motore::PostgreSQL)
+            QCOMPARE(OggettiPostgres(motore), 1);
+    }
+
+    // An empty file: false, and the document's row has been replaced with one without content
+    // (and without the old file); extracting it gives an empty file.
+    void fileVuoto_data() { Motori(); }
+    void fileVuoto()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const qint64 nr = NuovoDocumento(7, 2007);
+        const QDir dir(db.Cartella());
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vecchio.doc")), "contenuto vecchio"));
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vuoto.pdf")), {}));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("vecchio.doc")), QStringLiteral("doc"),
+                                   QStringLiteral("tbBinary"), QString::number(nr)));
+
+        QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("vuoto.pdf")), QStringLiteral("pdf"),
+                                    QStringLiteral("tbBinary"), QString::number(nr)));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(RigheBinary(nr), 1);
+        QVERIFY(
+            Colonna(QStringLiteral("SELECT DOCoggetto FROM TbBinary WHERE NrProtocollo = "), nr).isNull());
+        QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
+                 QStringLiteral("pdf"));
+        QCOMPARE(Colonna(QStringLiteral("SELECT Nome FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
+                 QStringLiteral("00007-2007"));
+        if (motore == Motore::PostgreSQL)
+            QCOMPARE(OggettiPostgres(motore), 0);
+
+        const QString uscita = dir.filePath(QStringLiteral("uscita.pdf"));
+        QVERIFY(ScriviTesto(uscita, "copia precedente"));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(QFileInfo::exists(uscita));
+        QCOMPARE(QFileInfo(uscita).size(), 0);
+    }
+
+    // A second association replaces the first: one row, the new extension (stored as typed) and the new
+    // content; on PostgreSQL the old large object is gone.
+    void secondaAssociazione_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("estensione");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":pdf"))) << m << QStringLiteral("pdf");
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":apostrofo")))
+                << m << QStringLiteral("d'oc");
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":istruzione")))
+                << m << QStringLiteral("x'); DELETE --");
+        }
+    }
+    void secondaAssociazione()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, estensione);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const qint64 nr = NuovoDocumento(3, 2008);
+        const qint64 altro = NuovoDocumento(4, 2008);
+        const QDir dir(db.Cartella());
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("primo")), "primo file"));
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("secondo")), "secondo file, un po' più lungo"));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("primo")), QStringLiteral("doc"),
+                                   QStringLiteral("TbBinary"), QString::number(nr)));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("primo")), QStringLiteral("doc"),
+                                   QStringLiteral("TbBinary"), QString::number(altro)));
+
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("secondo")), estensione,
+                                   QStringLiteral("TbBinary"), QString::number(nr)));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(RigheBinary(nr), 1);
+        QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
+                 estensione);
+        const QString uscita = dir.filePath(QStringLiteral("uscita"));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(Contenuto(uscita, QByteArray("secondo file, un po' più lungo")));
+        // The other document keeps its own file.
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), altro, uscita));
+        QVERIFY(Contenuto(uscita, "primo file"));
+        if (motore == Motore::PostgreSQL)
+            QCOMPARE(OggettiPostgres(motore), 2);
+    }
+
+    // Templates: the row must exist (false, no message, nothing added); an empty file leaves the template
+    // with its old file and type.
+    void modelli_data() { Motori(); }
+    void modelli()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const QDir dir(db.Cartella());
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("modello.dot")), "modello"));
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vuoto.dot")), {}));
+
+        QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("modello.dot")), QStringLiteral("dot"),
+                                    QStringLiteral("tbModelli"), QStringLiteral("999")));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT count(*) AS Elem FROM tbModelli"), true).toInt(), 0);
+        QCOMPARE(OggettiPostgres(motore), motore == Motore::PostgreSQL ? 0 : -1);
+
+        const qint64 chiave = NuovoModello(QStringLiteral("FAX"));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("modello.dot")), QStringLiteral("dotx"),
+                                   QStringLiteral("tbModelli"), QString::number(chiave)));
+        QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("vuoto.dot")), QStringLiteral("ott"),
+                                    QStringLiteral("tbModelli"), QString::number(chiave)));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(
+            Colonna(QStringLiteral("SELECT TipoDoc FROM tbModelli WHERE NrProtocollo = "), chiave).toString(),
+            QStringLiteral("dotx"));
+        const QString uscita = dir.filePath(QStringLiteral("uscita.dot"));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("tbModelli"), chiave, uscita));
+        QVERIFY(Contenuto(uscita, "modello"));
+    }
+
+    // Failures while storing: the message, false, and the document keeps the file it had.
+    void erroriDiSalvataggio_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("tabella");
+        QTest::addColumn<QString>("inizioMessaggio");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":file mancante")))
+                << m << QStringLiteral("mancante.pdf") << QStringLiteral("TbBinary")
+                << QStringLiteral("Errore imprevisto: Impossibile leggere il file");
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":tabella non valida")))
+                << m << QStringLiteral("nuovo.pdf") << QStringLiteral("TbBinary; DROP TABLE TbBinary")
+                << QStringLiteral("Errore imprevisto: Il nome di tabella");
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":tabella inesistente")))
+                << m << QStringLiteral("nuovo.pdf") << QStringLiteral("TbNessuna")
+                << QStringLiteral("Errore imprevisto: ");
+        }
+    }
+    void erroriDiSalvataggio()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, file);
+        QFETCH(QString, tabella);
+        QFETCH(QString, inizioMessaggio);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const qint64 nr = NuovoDocumento(9, 2007);
+        const QDir dir(db.Cartella());
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vecchio.doc")), "vecchio"));
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("nuovo.pdf")), "nuovo"));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("vecchio.doc")), QStringLiteral("doc"),
+                                   QStringLiteral("TbBinary"), QString::number(nr)));
+
+        QVERIFY(!SalvaFileInTabella(dir.filePath(file), QStringLiteral("pdf"), tabella, QString::number(nr)));
+        QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        const BoxMostrato box = m_dialoghi.mostrati.first();
+        QVERIFY2(box.testo.startsWith(inizioMessaggio), qPrintable(box.testo));
+        QCOMPARE(box.titolo, QStringLiteral("Errore:"));
+        QCOMPARE(box.icona, Icona::Critica);
+
+        QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
+                 QStringLiteral("doc"));
+        const QString uscita = dir.filePath(QStringLiteral("uscita"));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(Contenuto(uscita, "vecchio"));
+    }
+
+    // An extraction that cannot complete returns false and leaves the old copy as it was.
+    void estrazioneFallita_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("caso");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const char* caso : {"cartella inesistente", "cartella non scrivibile", "errore a metà"})
+                QTest::newRow(qPrintable(NomeMotore(m) + u':' + QString::fromUtf8(caso)))
+                    << m << QString::fromUtf8(caso);
+    }
+    void estrazioneFallita()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, caso);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        if (caso == QLatin1String("cartella non scrivibile") && geteuid() == 0)
+            QSKIP("Come root ogni cartella è scrivibile");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const qint64 nr = NuovoDocumento(5, 2007);
+        const QDir dir(db.Cartella());
+        const QString origine = dir.filePath(QStringLiteral("origine.bin"));
+        QVERIFY(ScriviFileCasuale(origine, 3 * DimensioneBlocco + 5, 42));
+        QVERIFY(SalvaFileInTabella(origine, QStringLiteral("bin"), QStringLiteral("TbBinary"),
+                                   QString::number(nr)));
+
+        QString uscita = dir.filePath(QStringLiteral("chiusa/uscita.bin"));
+        int visti = 0;
+        QVERIFY(dir.mkdir(QStringLiteral("chiusa")));
+        QVERIFY(ScriviTesto(uscita, "copia precedente"));
+        if (caso == QLatin1String("cartella inesistente")) {
+            uscita = dir.filePath(QStringLiteral("manca/uscita.bin"));
+        } else if (caso == QLatin1String("cartella non scrivibile")) {
+            QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("chiusa")),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            OsservatoreBlocchi = [&](qint64) {
+                if (++visti == 2)
+                    throw std::runtime_error("interrotto");
+            };
+        }
+
+        QVERIFY(!EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QFile::setPermissions(dir.filePath(QStringLiteral("chiusa")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(Contenuto(dir.filePath(QStringLiteral("chiusa/uscita.bin")), "copia precedente"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("chiusa"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("uscita.bin")});
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("manca"))));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+
+        // The connection is still usable afterwards (no transaction or object left open).
+        OsservatoreBlocchi = nullptr;
+        uscita = dir.filePath(QStringLiteral("chiusa/uscita.bin"));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QCOMPARE(Impronta(uscita), Impronta(origine));
+    }
+};
+
+QTEST_MAIN(TestFileInTabella)
+#include "tst_fileintabella.moc"
