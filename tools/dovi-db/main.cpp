@@ -15,7 +15,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <sodium.h>
 #include <string>
 #include <termios.h>
@@ -359,9 +361,14 @@ int ImpostaPassword(const QCommandLineParser& p, const Destinazione& d)
 
 int main(int argc, char* argv[])
 {
-    // The demonstration files are drawn off screen; the tool never shows a window.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Only the demonstration files need the painting machinery; they are drawn off screen.
+    std::unique_ptr<QCoreApplication> app;
+    if (std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "--demo") == 0; })) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("dovi-db"));
 
     QCommandLineParser p;
