@@ -72,6 +72,8 @@ void SySManMenu::cmdModelli_Click()
 #ifdef DOVI_CON_MODELLI
     CursoreAttesa attesa;
     SysManModelli& modelli = SysManModelli::Corrente();
+    // The window is loaded anew after each closing: each one brings this menu back.
+    connect(&modelli, &SysManModelli::Chiusa, this, &SySManMenu::Mostra, Qt::UniqueConnection);
     hide();
     modelli.show();
 #endif

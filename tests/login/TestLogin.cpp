@@ -13,6 +13,10 @@
 #include "SySManMenu.h"
 #include "SySManSettings.h"
 
+#ifdef DOVI_CON_MODELLI
+#include "SysManModelli.h"
+#endif
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -96,6 +100,9 @@ public:
     static void Reimposta()
     {
         SySManSettings::Reimposta();
+#ifdef DOVI_CON_MODELLI
+        SysManModelli::Reimposta();
+#endif
         SySManMenu::Reimposta();
         Login::Reimposta();
         Menu::Reimposta();
@@ -474,6 +481,22 @@ void TestLogin::principaleIrraggiungibile()
     QVERIFY(!SySManSettings::Istanza().isModal());
     QVERIFY(UtenteCorrente.isEmpty());
     QCOMPARE(a.terminazioni, 0);
+
+    // Closing the dialog offers to leave; staying tries the login again, which fails the same way.
+    a.dialoghi.Pulisci();
+    a.dialoghi.risposte.enqueue(Risposta::No);
+    SySManSettings::Istanza().close();
+    QCOMPARE(a.dialoghi.Messaggi().size(), 2);
+    QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Domanda:"));
+    QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Impossibile connettersi al database 'Dovi'."));
+    QVERIFY(ImpostazioniMostrate());
+    QVERIFY(!LoginMostrato());
+    QCOMPARE(a.terminazioni, 0);
+
+    // Leaving ends the program.
+    SySManSettings::Istanza().close();
+    QCOMPARE(a.terminazioni, 1);
+    QVERIFY(!MenuMostrato());
 }
 
 void TestLogin::primoAvvioSenzaConfigurazione()
@@ -635,6 +658,8 @@ void TestLogin::schema()
         QVERIFY(CaricaFileInCampo(CnPrincipale, sorgente, QStringLiteral("tbModelli"), 7));
     }
     a.shell.esito = shellRiesce;
+    // A folder that would let "SCHEMA DI FLUSSO./../../fuori" resolve outside the archive.
+    QVERIFY(QDir().mkpath(a.cartella.path() + QStringLiteral("/archivio/SCHEMA DI FLUSSO.")));
     Avvia();
     QVERIFY(MenuMostrato());
 
@@ -691,6 +716,19 @@ void TestLogin::menuAmministratore()
     QVERIFY(!ImpostazioniMostrate());
     QVERIFY(SySManMenu::Corrente().isVisible());
     QVERIFY(!MenuMostrato());
+
+#ifdef DOVI_CON_MODELLI
+    // Templates: the same, through the window's closing signal, each time it is opened.
+    for (int volta = 0; volta < 2; ++volta) {
+        QTest::mouseClick(Controllo<QPushButton>(SySManMenu::Corrente(), "cmdModelli"), Qt::LeftButton);
+        QVERIFY(SysManModelli::Caricato());
+        QVERIFY(SysManModelli::Corrente().isVisible());
+        QVERIFY(!SySManMenu::Corrente().isVisible());
+        SysManModelli::Corrente().close();
+        QVERIFY(SySManMenu::Corrente().isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+#endif
 
     // "Esci" of the administrator's menu goes back to the main menu.
     QTest::mouseClick(Controllo<QPushButton>(SySManMenu::Corrente(), "cmdChiudi"), Qt::LeftButton);

@@ -3,9 +3,12 @@
 //   dovi-schermate <output folder>
 
 #include "Configurazione.h"
+#include "Connessione.h"
 #include "Dati.h"
 #include "Login.h"
 #include "Menu.h"
+#include "Recordset.h"
+#include "Schema.h"
 #include "SySManMenu.h"
 #include "SySManSettings.h"
 
@@ -15,8 +18,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
 #include <memory>
@@ -42,6 +47,45 @@ void ImpostazioniEsempio()
     ImageViewer_Path = QStringLiteral("/usr/bin/eog");
     StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
     StringaConnessioneStorico = CreaStringaConnessione(ProviderStorico, NomeDbStorico, NS_DD_Storico);
+}
+
+// A throw-away database file with a few sample rows, for the windows that read their lists at load.
+bool DatabaseEsempio(const QTemporaryDir& cartella)
+{
+    const QString nome = QStringLiteral("esempio.db");
+    QFile file(cartella.filePath(nome));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    if (!ApriConnessione(CnPrincipale, nome, ProviderSQLite,
+                         CreaStringaConnessione(ProviderSQLite, nome, cartella.path())))
+        return false;
+    try {
+        CreaSchema(CnPrincipale, false);
+        const struct
+        {
+            const char* codice;
+            const char* descrizione;
+            const char* revisione;
+            const char* tipo;
+        } modelli[] = {
+            {"LET", "Lettera", "12/01/2007 09:10", "dotx"},
+            {"FAX", "Fax", "12/01/2007 09:12", "dotx"},
+            {"VER", "Verbale di riunione", "30/01/2007 16:45", "dotx"},
+            {"SF", "SCHEMA DI FLUSSO", "02/02/2007 11:20", "pdf"},
+        };
+        int chiave = 1;
+        for (const auto& m : modelli)
+            Esegui(CnPrincipale,
+                   Sql("INSERT INTO tbModelli (NrProtocollo, Codice, Descrizione, DataRevisione, "
+                       "TipoDoc, Accessibile) VALUES (") +
+                       V(chiave++) + "," + V(QString::fromUtf8(m.codice)) + "," +
+                       V(QString::fromUtf8(m.descrizione)) + "," + V(QString::fromUtf8(m.revisione)) + "," +
+                       V(QString::fromUtf8(m.tipo)) + ",1)");
+    } catch (const ErroreDatabase&) {
+        return false;
+    }
+    return true;
 }
 
 const QList<Schermata>& Schermate()
@@ -89,6 +133,9 @@ int main(int argc, char* argv[])
     }
 
     ImpostazioniEsempio();
+    const QTemporaryDir cartellaDb;
+    if (!cartellaDb.isValid() || !DatabaseEsempio(cartellaDb))
+        err << "sample database not created: lists stay empty\n";
     UtenteCorrente = UtenteWindows = QStringLiteral("amministratore");
 
     int errori = 0;
@@ -105,5 +152,6 @@ int main(int argc, char* argv[])
         }
         finestra->hide();
     }
+    ChiudiConnessione(CnPrincipale);
     return errori == 0 ? 0 : 1;
 }
