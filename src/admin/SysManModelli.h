@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Sql.h"
+
+#include <QScopedPointer>
+#include <QWidget>
+
+namespace Ui {
+class SysManModelli;
+}
+
+// The administrator's maintenance of the document templates in tbModelli: add, attach a file, view,
+// edit code and description in the grid, delete.
+class SysManModelli : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(SysManModelli)
+
+public:
+    explicit SysManModelli(QWidget* parent = nullptr);
+    ~SysManModelli() override;
+
+    // The process-wide window, loaded on first use; closing it unloads it, so the next use loads it again.
+    static SysManModelli& Corrente();
+    static bool Caricato();
+    // Destroys the window (tests, end of the program).
+    static void Reimposta();
+
+    // Fills the grid from the statement: one row per template, one empty row when there is none.
+    void ImpostaTabella(const Sql& sql);
+
+    void cmdAggiungi_Click();
+    void cmdAssocia_Click();
+    void cmdVisualizza_Click();
+    void VisualizzaModello();
+    void cmdElimina_Click();
+    void MSHFModelli_DblClick(int riga, int colonna);
+
+    // The number of the template in the row under the cursor; empty when there is none.
+    QString NumeroSelezionato() const;
+
+    // The file name of a template's copy: code, ".", type, with nothing in them that could reach
+    // outside the program's folder.
+    static QString NomeCopia(const QString& codice, const QString& tipoDoc);
+
+signals:
+    // The window has been closed; the administrator's menu shows itself again.
+    void Chiusa();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void RiempiDiNuovo();
+    QString NumeroRiga(int riga) const;
+
+    const QScopedPointer<Ui::SysManModelli> m_ui;
+};
+
+// The free document: a template without a file.
+inline constexpr int ModelloLibero = 13;
