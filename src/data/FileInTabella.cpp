@@ -316,18 +316,13 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
                        V(k) + Sql(", (SELECT ") + SqlEtichetta() +
                        Sql(" FROM TbDocumenti WHERE NrProtocollo = ") + V(k) + Sql("), ") + V(estensione) +
                        Sql(")"));
-        } else if (ValoreSingolo(cn,
-                                 Sql(QStringLiteral("SELECT count(*) AS Elem FROM %1 WHERE NrProtocollo = ")
-                                         .arg(nome)) +
-                                     V(k),
-                                 true)
-                       .toLongLong() == 0) {
+        } else if (Esegui(cn, Sql(QStringLiteral("UPDATE %1 SET TipoDoc = ").arg(nome)) + V(estensione) +
+                                  Sql(", DOCoggetto = NULL WHERE NrProtocollo = ") + V(k)) <= 0) {
+            // The type goes with the content in one statement: updating a row after its file is stored
+            // would make SQLite read the whole file back into memory.
             return false;
         }
         const bool caricato = CaricaFileInCampo(cn, percorso, nome, k);
-        if (caricato)
-            Esegui(cn, Sql(QStringLiteral("UPDATE %1 SET TipoDoc = ").arg(nome)) + V(estensione) +
-                           Sql(" WHERE NrProtocollo = ") + V(k));
         // A document's replaced row stays even without content; a template keeps its old file and type.
         if (caricato || binario)
             transazione.Conferma();

@@ -98,6 +98,31 @@ bool ScriviTesto(const QString& percorso, const QByteArray& testo)
     return f.open(QIODevice::WriteOnly) && f.write(testo) == testo.size();
 }
 
+qint64 CampoStatus(const QByteArray& nome)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.startsWith(nome + ':'))
+            return riga.mid(nome.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Resident memory from here to Crescita(): the kernel's high-water mark, reset at the start.
+struct PiccoMemoria
+{
+    qint64 base = -1;
+    PiccoMemoria()
+    {
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        if (f.open(QIODevice::WriteOnly) && f.write("5") == 1)
+            base = CampoStatus("VmRSS");
+    }
+    bool Disponibile() const { return base >= 0; }
+    qint64 Crescita() const { return CampoStatus("VmHWM") - base; }
+};
+
 } // namespace
 
 class TestFileInTabella : public QObject
@@ -177,10 +202,18 @@ private Q_SLOTS:
         QVERIFY(ScriviFileCasuale(origine, dimensione, quint32(dimensione)));
         QVERIFY(ScriviFileCasuale(copia, dimensione + 70000, 1));
 
+        // Neither direction may hold the file in memory: a large file keeps the growth far below its size.
+        const qint64 limiteMemoria = 64 * 1024 * 1024;
+        const bool grande = dimensione > 2 * limiteMemoria;
         QList<qint64> blocchi;
+        blocchi.reserve(SequenzaBlocchi(dimensione).size());
         OsservatoreBlocchi = [&](qint64 n) { blocchi << n; };
+        const PiccoMemoria memoriaSalva;
         QVERIFY2(SalvaFileInTabella(origine, QStringLiteral("pdf"), tabella, QString::number(chiave)),
                  qPrintable(m_dialoghi.UltimoMessaggio()));
+        if (grande && memoriaSalva.Disponibile())
+            QVERIFY2(memoriaSalva.Crescita() < limiteMemoria,
+                     qPrintable(QString::number(memoriaSalva.Crescita())));
         QCOMPARE(m_dialoghi.mostrati.size(), 0);
         QCOMPARE(blocchi, SequenzaBlocchi(dimensione));
         QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM %1 WHERE NrProtocollo = ").arg(tabella), chiave)
@@ -192,7 +225,11 @@ private Q_SLOTS:
                 QStringLiteral("00012-2007"));
 
         blocchi.clear();
+        const PiccoMemoria memoriaEstrai;
         QVERIFY(EstraiFileDaCampo(CnPrincipale, tabella, chiave, copia));
+        if (grande && memoriaEstrai.Disponibile())
+            QVERIFY2(memoriaEstrai.Crescita() < limiteMemoria,
+                     qPrintable(QString::number(memoriaEstrai.Crescita())));
         QCOMPARE(blocchi, SequenzaBlocchi(dimensione));
         QCOMPARE(QFileInfo(copia).size(), dimensione);
         QCOMPARE(Impronta(copia), Impronta(origine));
