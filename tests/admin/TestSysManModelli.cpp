@@ -535,6 +535,49 @@ private slots:
         QVERIFY(ContenutoFile(copia) == contenuto);
     }
 
+    void erroreDatabase_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("azione");
+        PerMotore([&](Motore m, const QByteArray& p) {
+            for (const char* azione :
+                 {"cmdAggiungi", "cmdVisualizza", "cmdElimina", "doppio clic", "cmdAssocia"})
+                QTest::newRow(p + azione) << m << QString::fromLatin1(azione);
+        });
+    }
+    // A database that fails under the window: the handler shows the error and the grid stays as it was.
+    void erroreDatabase()
+    {
+        PREPARA_AMBIENTE(a);
+        const qint64 n = InserisciModello(QStringLiteral("Lett_Leg"), QStringLiteral("Lettera"));
+        SysManModelli w;
+        QVERIFY(Seleziona(w, n));
+        Esegui(CnPrincipale, Sql("DROP TABLE tbModelli"));
+        QFETCH(QString, azione);
+        const QString file = a.cartella.filePath(QStringLiteral("modello.doc"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("contenuto");
+        f.close();
+        a.dialoghi.testi << QStringLiteral("Nuovo") << QStringLiteral("Nuova descrizione");
+        a.dialoghi.file << file;
+        if (azione == QLatin1String("doppio clic"))
+            emit Griglia(w)->cellDoubleClicked(0, 2);
+        else
+            Clic(w, azione.toLatin1().constData());
+
+        const QList<BoxMostrato> box = a.dialoghi.Messaggi();
+        QVERIFY(!box.isEmpty());
+        QCOMPARE(box.last().titolo, TitoloErrore);
+        QCOMPARE(box.last().icona, Icona::Critica);
+        QVERIFY(!box.last().testo.isEmpty());
+        for (const BoxMostrato& b : box)
+            QVERIFY2(!b.testo.contains(QLatin1String("correttamente")), qPrintable(b.testo));
+        QCOMPARE(Griglia(w)->rowCount(), 1);
+        QCOMPARE(Griglia(w)->item(0, 1)->text(), QStringLiteral("Lett_Leg"));
+        QVERIFY(a.shell.chiamate.isEmpty());
+    }
+
     void nomeCopia_data()
     {
         QTest::addColumn<QString>("codice");
