@@ -6,6 +6,9 @@
 #include "SySManSettings.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -14,6 +17,13 @@ int main(int argc, char* argv[])
     // The program ends when the main menu closes or the login is cancelled, not when a window that
     // stands in for another is closed.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The standard buttons and dialogs speak the program's language ("Sì", "Annulla") when Qt's own
+    // Italian texts are installed.
+    QTranslator traduzioneQt;
+    if (traduzioneQt.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduzioneQt);
 
     CaricaInstallazione();
 
