@@ -360,6 +360,4 @@ void SysManModelli::closeEvent(QCloseEvent* evento)
 {
     evento->accept();
     emit Chiusa();
-    if (MostraMenuAmministratore)
-        MostraMenuAmministratore();
 }

@@ -612,12 +612,8 @@ private slots:
         SysManModelli w; // no database: an empty list
         w.show();
         QSignalSpy chiusa(&w, &SysManModelli::Chiusa);
-        int menu = 0;
-        MostraMenuAmministratore = [&menu] { ++menu; };
         Clic(w, "cmdChiudi");
-        MostraMenuAmministratore = {};
         QCOMPARE(chiusa.count(), 1);
-        QCOMPARE(menu, 1);
         QVERIFY(!w.isVisible());
         QVERIFY(dialoghi.mostrati.isEmpty());
     }
