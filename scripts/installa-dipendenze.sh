@@ -8,7 +8,7 @@ PACCHETTI=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
   postgresql postgresql-contrib
-  qt6-image-formats-plugins
+  qt6-image-formats-plugins qt6-translations-l10n
   libsane-dev sane-utils
   libquazip1-qt6-dev
   libsodium-dev
