@@ -14,6 +14,7 @@
 #include <libpq/libpq-fs.h>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <optional>
 #include <vector>
 
@@ -148,22 +149,6 @@ void CaricaSqlite(Connessione& cn, QFile& file, qint64 dimensione, const QString
         throw ErroreDatabase(ErroreSqlite(db));
 }
 
-void CaricaPostgres(Connessione& cn, QFile& file, qint64 dimensione, Oid oggetto)
-{
-    PGconn* c = HandlePostgres(cn);
-    OggettoAperto lo{c, lo_open(c, oggetto, INV_WRITE)};
-    if (lo.fd < 0)
-        throw ErroreDatabase(ErrorePostgres(c, "lo_open"));
-    std::vector<char> buffer(DimensioneBlocco);
-    PerOgniBlocco(dimensione, [&](qint64, qint64 n) {
-        LeggiBlocco(file, buffer.data(), n);
-        if (lo_write(c, lo.fd, buffer.data(), size_t(n)) != int(n))
-            throw ErroreDatabase(ErrorePostgres(c, "lo_write"));
-        Segnala(n);
-    });
-    lo.Chiudi();
-}
-
 // The content of the row as: absent (no row or Null), or its size and where to read it.
 struct Contenuto
 {
@@ -221,6 +206,75 @@ void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& ta
     });
 }
 
+// While a few read requests are on their way, their answers come back without waiting for a round trip
+// per chunk; the client still holds only the answers in flight (at most this many chunks).
+constexpr int RichiesteInVolo = 16;
+
+// Pipeline mode for as long as it lives; on the way out after an error the pending answers are drained,
+// so the connection is left as the driver expects it.
+struct Pipeline
+{
+    PGconn* c;
+    bool attiva = false;
+    explicit Pipeline(PGconn* conn) : c(conn)
+    {
+        attiva = PQenterPipelineMode(c) == 1;
+        if (!attiva)
+            throw ErroreDatabase(ErrorePostgres(c, "pipeline"));
+    }
+    ~Pipeline()
+    {
+        if (attiva)
+            Termina(false);
+    }
+    void Termina(bool controlla)
+    {
+        attiva = false;
+        bool sincronizzato = false;
+        if (PQpipelineSync(c) == 1) {
+            int vuoti = 0;
+            while (PQstatus(c) == CONNECTION_OK && vuoti < 2) {
+                PGresult* r = PQgetResult(c);
+                if (!r) {
+                    ++vuoti;
+                    continue;
+                }
+                vuoti = 0;
+                const bool fine = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (fine) {
+                    sincronizzato = true;
+                    break;
+                }
+            }
+        }
+        const bool uscito = PQexitPipelineMode(c) == 1;
+        if (controlla && (!sincronizzato || !uscito))
+            throw ErroreDatabase(ErrorePostgres(c, "pipeline"));
+    }
+};
+
+// The session keeps the two statements once prepared: parsing them for every chunk would cost as much
+// as the chunk itself.
+void PreparaUnaVolta(PGconn* c, const char* nome, const char* testo, const Oid (&tipi)[2])
+{
+    const char* valori[1] = {nome};
+    PGresult* r = PQexecParams(c, "SELECT 1 FROM pg_catalog.pg_prepared_statements WHERE name = $1", 1,
+                               nullptr, valori, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const bool presente = ok && PQntuples(r) > 0;
+    PQclear(r);
+    if (!ok)
+        throw ErroreDatabase(ErrorePostgres(c, "pg_prepared_statements"));
+    if (presente)
+        return;
+    r = PQprepare(c, nome, testo, 2, tipi);
+    const bool preparato = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!preparato)
+        throw ErroreDatabase(ErrorePostgres(c, nome));
+}
+
 void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, QSaveFile& file)
 {
     PGconn* c = HandlePostgres(cn);
@@ -230,14 +284,102 @@ void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, QSaveFile& file
     const pg_int64 dimensione = lo_lseek64(c, lo.fd, 0, SEEK_END);
     if (dimensione < 0 || lo_lseek64(c, lo.fd, 0, SEEK_SET) != 0)
         throw ErroreDatabase(ErrorePostgres(c, "lo_lseek64"));
-    std::vector<char> buffer(DimensioneBlocco);
-    PerOgniBlocco(dimensione, [&](qint64, qint64 n) {
-        if (lo_read(c, lo.fd, buffer.data(), size_t(n)) != int(n))
-            throw ErroreDatabase(ErrorePostgres(c, "lo_read"));
-        if (file.write(buffer.data(), n) != n)
-            throw ErroreDatabase(file.errorString());
-        Segnala(n);
-    });
+
+    const Oid tipi[2] = {23, 23}; // int4, int4
+    PreparaUnaVolta(c, "dovi_loread", "SELECT pg_catalog.loread($1, $2)", tipi);
+    const QList<qint64> blocchi = SequenzaBlocchi(dimensione);
+    {
+        Pipeline pipeline(c);
+        const uint32_t fdRete = htonl(uint32_t(lo.fd));
+        qsizetype inviati = 0;
+        for (qsizetype ricevuti = 0; ricevuti < blocchi.size(); ++ricevuti) {
+            if (inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo) {
+                for (; inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo; ++inviati) {
+                    const uint32_t lunghezza = htonl(uint32_t(blocchi[inviati]));
+                    const char* valori[2] = {reinterpret_cast<const char*>(&fdRete),
+                                             reinterpret_cast<const char*>(&lunghezza)};
+                    const int lunghezze[2] = {4, 4};
+                    const int formati[2] = {1, 1};
+                    if (PQsendQueryPrepared(c, "dovi_loread", 2, valori, lunghezze, formati, 1) != 1)
+                        throw ErroreDatabase(ErrorePostgres(c, "loread"));
+                }
+                if (PQsendFlushRequest(c) != 1 || PQflush(c) != 0)
+                    throw ErroreDatabase(ErrorePostgres(c, "loread"));
+            }
+            PGresult* r = PQgetResult(c);
+            const qint64 n = blocchi[ricevuti];
+            const bool ok =
+                r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetlength(r, 0, 0) == n;
+            const QString errore = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : QString();
+            if (ok && file.write(PQgetvalue(r, 0, 0), n) != n) {
+                PQclear(r);
+                throw ErroreDatabase(file.errorString());
+            }
+            PQclear(r);
+            if (!ok)
+                throw ErroreDatabase(QStringLiteral("loread: ") +
+                                     (errore.isEmpty() ? QStringLiteral("lettura incompleta") : errore));
+            // Each answer is followed by the end of its statement.
+            if (PGresult* fine = PQgetResult(c)) {
+                PQclear(fine);
+                throw ErroreDatabase(ErrorePostgres(c, "loread"));
+            }
+            Segnala(n);
+        }
+        pipeline.Termina(true);
+    }
+    lo.Chiudi();
+}
+
+// Writes go out the same way: a few chunks ahead of their answers, never more than that in flight.
+void CaricaPostgres(Connessione& cn, QFile& file, qint64 dimensione, Oid oggetto)
+{
+    PGconn* c = HandlePostgres(cn);
+    OggettoAperto lo{c, lo_open(c, oggetto, INV_WRITE)};
+    if (lo.fd < 0)
+        throw ErroreDatabase(ErrorePostgres(c, "lo_open"));
+
+    const Oid tipi[2] = {23, 17}; // int4, bytea
+    PreparaUnaVolta(c, "dovi_lowrite", "SELECT pg_catalog.lowrite($1, $2)", tipi);
+    const QList<qint64> blocchi = SequenzaBlocchi(dimensione);
+    {
+        Pipeline pipeline(c);
+        const uint32_t fdRete = htonl(uint32_t(lo.fd));
+        std::vector<char> buffer(DimensioneBlocco);
+        qsizetype inviati = 0;
+        for (qsizetype ricevuti = 0; ricevuti < blocchi.size(); ++ricevuti) {
+            if (inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo) {
+                for (; inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo; ++inviati) {
+                    const qint64 n = blocchi[inviati];
+                    LeggiBlocco(file, buffer.data(), n);
+                    const char* valori[2] = {reinterpret_cast<const char*>(&fdRete), buffer.data()};
+                    const int lunghezze[2] = {4, int(n)};
+                    const int formati[2] = {1, 1};
+                    // libpq copies the chunk into its output buffer, so the buffer is free again at once.
+                    if (PQsendQueryPrepared(c, "dovi_lowrite", 2, valori, lunghezze, formati, 1) != 1)
+                        throw ErroreDatabase(ErrorePostgres(c, "lowrite"));
+                }
+                if (PQsendFlushRequest(c) != 1 || PQflush(c) != 0)
+                    throw ErroreDatabase(ErrorePostgres(c, "lowrite"));
+            }
+            PGresult* r = PQgetResult(c);
+            const qint64 n = blocchi[ricevuti];
+            const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
+                            PQgetlength(r, 0, 0) == 4 &&
+                            qint64(ntohl(*reinterpret_cast<const uint32_t*>(PQgetvalue(r, 0, 0)))) == n;
+            const QString errore = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : QString();
+            PQclear(r);
+            if (!ok)
+                throw ErroreDatabase(QStringLiteral("lowrite: ") +
+                                     (errore.isEmpty() ? QStringLiteral("scrittura incompleta") : errore));
+            if (PGresult* fine = PQgetResult(c)) {
+                PQclear(fine);
+                throw ErroreDatabase(ErrorePostgres(c, "lowrite"));
+            }
+            Segnala(n);
+        }
+        pipeline.Termina(true);
+    }
     lo.Chiudi();
 }
 

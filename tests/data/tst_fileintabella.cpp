@@ -373,6 +373,9 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":tabella inesistente")))
                 << m << QStringLiteral("nuovo.pdf") << QStringLiteral("TbNessuna")
                 << QStringLiteral("Errore imprevisto: ");
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(":errore a metà")))
+                << m << QStringLiteral("grande.pdf") << QStringLiteral("TbBinary")
+                << QStringLiteral("Errore imprevisto: interrotto");
         }
     }
     void erroriDiSalvataggio()
@@ -389,10 +392,17 @@ private Q_SLOTS:
         const QDir dir(db.Cartella());
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vecchio.doc")), "vecchio"));
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("nuovo.pdf")), "nuovo"));
+        QVERIFY(ScriviFileCasuale(dir.filePath(QStringLiteral("grande.pdf")), 40 * DimensioneBlocco, 3));
         QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("vecchio.doc")), QStringLiteral("doc"),
                                    QStringLiteral("TbBinary"), QString::number(nr)));
+        int visti = 0;
+        OsservatoreBlocchi = [&](qint64) {
+            if (++visti == 20)
+                throw std::runtime_error("interrotto");
+        };
 
         QVERIFY(!SalvaFileInTabella(dir.filePath(file), QStringLiteral("pdf"), tabella, QString::number(nr)));
+        OsservatoreBlocchi = nullptr;
         QCOMPARE(m_dialoghi.mostrati.size(), 1);
         const BoxMostrato box = m_dialoghi.mostrati.first();
         QVERIFY2(box.testo.startsWith(inizioMessaggio), qPrintable(box.testo));
@@ -404,6 +414,8 @@ private Q_SLOTS:
         const QString uscita = dir.filePath(QStringLiteral("uscita"));
         QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
         QVERIFY(Contenuto(uscita, "vecchio"));
+        QCOMPARE(RigheBinary(nr), 1);
+        QCOMPARE(OggettiPostgres(motore), motore == Motore::PostgreSQL ? 1 : -1);
     }
 
     // An extraction that cannot complete returns false and leaves the old copy as it was.

@@ -1,0 +1,429 @@
+// Stored-file transfer: store and extract files of a few sizes on both engines, as ratios to a plain
+// copy of the same file on the same disk measured in the same run, with the peak memory growth.
+//
+//   dovi-bench-file --cartella DIR [--pg SOCKETDIR:PORT] [--mb 1,20,200] [--ripetizioni 3]
+//
+// DIR holds the files, the SQLite database and the copies; PostgreSQL is reached at --pg (or
+// DOVI_TEST_PG) and gets a database of its own, dropped at the end.
+
+#include "Connessione.h"
+#include "Dati.h"
+#include "Dialoghi.h"
+#include "FileInTabella.h"
+#include "Recordset.h"
+#include "Schema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Messages go to the terminal: the benchmark has no windows.
+class DialoghiTerminale final : public Dialoghi
+{
+public:
+    Risposta Messaggio(const QString& testo, const QString& titolo, Icona, Pulsanti) override
+    {
+        std::fprintf(stderr, "%s %s\n", qPrintable(titolo), qPrintable(testo));
+        return Risposta::Ok;
+    }
+    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QString ApriFileDialogo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SelezionaCartellaDialogo(QWidget*, const QString&, const QString&) override { return {}; }
+    bool StampanteDialogo(QWidget*, QPrinter&) override { return false; }
+};
+
+qint64 CampoStatus(const char* nome)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefisso = QByteArray(nome) + ':';
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.startsWith(prefisso))
+            return riga.mid(prefisso.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Peak resident memory growth during a phase: the kernel's high-water mark, reset at the start
+// (clear_refs 5); where that is not allowed, a sampler thread every millisecond.
+class MisuraMemoria
+{
+public:
+    MisuraMemoria()
+    {
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        m_azzerato = f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+        f.close();
+        m_base = CampoStatus("VmRSS");
+        if (!m_azzerato) {
+            m_picco = m_base;
+            m_campionatore = std::thread([this] {
+                while (!m_fine.load()) {
+                    m_picco = std::max<qint64>(m_picco, CampoStatus("VmRSS"));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+    }
+    ~MisuraMemoria()
+    {
+        if (m_campionatore.joinable()) {
+            m_fine = true;
+            m_campionatore.join();
+        }
+    }
+    qint64 Crescita()
+    {
+        if (m_campionatore.joinable()) {
+            m_fine = true;
+            m_campionatore.join();
+            return m_picco - m_base;
+        }
+        return CampoStatus("VmHWM") - m_base;
+    }
+    static const char* Metodo()
+    {
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        return f.open(QIODevice::WriteOnly) && f.write("5") == 1 ? "VmHWM azzerato con clear_refs"
+                                                                 : "VmRSS campionato ogni ms";
+    }
+
+private:
+    bool m_azzerato = false;
+    qint64 m_base = 0;
+    std::atomic<qint64> m_picco{0};
+    std::atomic<bool> m_fine{false};
+    std::thread m_campionatore;
+};
+
+bool ScriviFileCasuale(const QString& percorso, qint64 dimensione)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QRandomGenerator gen{quint32(dimensione)};
+    std::vector<quint32> pezzo(256 * 1024);
+    for (qint64 scritti = 0; scritti < dimensione;) {
+        gen.fillRange(pezzo.data(), qsizetype(pezzo.size()));
+        const qint64 n = std::min<qint64>(dimensione - scritti, qint64(pezzo.size() * sizeof(quint32)));
+        if (f.write(reinterpret_cast<const char*>(pezzo.data()), n) != n)
+            return false;
+        scritti += n;
+    }
+    return true;
+}
+
+QByteArray Impronta(const QString& percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+bool Comando(const QString& programma, const QStringList& argomenti)
+{
+    QProcess p;
+    p.start(programma, argomenti);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Dirty pages of earlier phases are written out before each measured one, so no phase pays for another.
+void SvuotaScritture()
+{
+    Comando(QStringLiteral("sync"), {});
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Where the time of one transfer goes: before the first chunk, between the first and the last, after it.
+struct Tempi
+{
+    double totale = 0, prima = 0, blocchi = 0, dopo = 0;
+    qint64 memoria = 0;
+};
+
+template <typename F> Tempi Misura(F&& operazione)
+{
+    Tempi t;
+    QElapsedTimer orologio;
+    qint64 primo = -1, ultimo = -1;
+    OsservatoreBlocchi = [&](qint64) {
+        const qint64 adesso = orologio.nsecsElapsed();
+        if (primo < 0)
+            primo = adesso;
+        ultimo = adesso;
+    };
+    MisuraMemoria memoria;
+    orologio.start();
+    const bool ok = operazione();
+    const qint64 fine = orologio.nsecsElapsed();
+    t.memoria = memoria.Crescita();
+    OsservatoreBlocchi = nullptr;
+    if (!ok)
+        t.totale = -1;
+    else
+        t.totale = fine / 1e9;
+    if (primo >= 0) {
+        t.prima = primo / 1e9;
+        t.blocchi = (ultimo - primo) / 1e9;
+        t.dopo = (fine - ultimo) / 1e9;
+    }
+    return t;
+}
+
+struct Risultato
+{
+    QString motore;
+    qint64 mb;
+    double rifSalva, rifEstrai; // seconds of cp + sync, cp
+    Tempi salva, estrai;
+    bool identico;
+};
+
+Tempi MedianaTempi(const std::vector<Tempi>& v)
+{
+    std::vector<Tempi> ordinati = v;
+    std::sort(ordinati.begin(), ordinati.end(),
+              [](const Tempi& a, const Tempi& b) { return a.totale < b.totale; });
+    Tempi t = ordinati[ordinati.size() / 2];
+    for (const Tempi& x : v)
+        t.memoria = std::max(t.memoria, x.memoria);
+    return t;
+}
+
+bool ApriDatabase(Motore motore, const QString& cartella, const QString& server, QString& nomeDb)
+{
+    if (motore == Motore::SQLite) {
+        nomeDb = QStringLiteral("bench.db");
+        QFile::remove(QDir(cartella).filePath(nomeDb));
+        QFile::remove(QDir(cartella).filePath(nomeDb + QStringLiteral("-wal")));
+        QFile::remove(QDir(cartella).filePath(nomeDb + QStringLiteral("-shm")));
+        QFile vuoto(QDir(cartella).filePath(nomeDb));
+        if (!vuoto.open(QIODevice::WriteOnly))
+            return false;
+        vuoto.close();
+        if (!ApriConnessione(CnPrincipale, nomeDb, QStringLiteral("SQLite"),
+                             QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(cartella, nomeDb)))
+            return false;
+    } else {
+        nomeDb = QStringLiteral("dovi_bench_%1").arg(QCoreApplication::applicationPid());
+        Connessione amministrazione(QStringLiteral("bench-amministrazione"));
+        if (!ApriConnessione(
+                amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
+                QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
+            return false;
+        Esegui(amministrazione, Sql(QStringLiteral("CREATE DATABASE %1").arg(nomeDb)));
+        ChiudiConnessione(amministrazione);
+        if (!ApriConnessione(
+                CnPrincipale, nomeDb, QStringLiteral("PostgreSQL"),
+                QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nomeDb, server)))
+            return false;
+    }
+    CreaSchema(CnPrincipale, false);
+    return true;
+}
+
+void ChiudiDatabase(Motore motore, const QString& server, const QString& nomeDb)
+{
+    ChiudiConnessione(CnPrincipale);
+    if (motore != Motore::PostgreSQL)
+        return;
+    Connessione amministrazione(QStringLiteral("bench-amministrazione"));
+    if (ApriConnessione(
+            amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
+            QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
+        Esegui(amministrazione, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeDb)));
+}
+
+void StampaImpostazioni(Motore motore)
+{
+    QSqlQuery q(CnPrincipale.Database());
+    QStringList voci;
+    const QStringList domande =
+        motore == Motore::SQLite
+            ? QStringList{QStringLiteral("PRAGMA page_size"), QStringLiteral("PRAGMA journal_mode"),
+                          QStringLiteral("PRAGMA synchronous"), QStringLiteral("PRAGMA cache_size"),
+                          QStringLiteral("PRAGMA wal_autocheckpoint")}
+            : QStringList{QStringLiteral("SHOW fsync"),
+                          QStringLiteral("SHOW synchronous_commit"),
+                          QStringLiteral("SHOW full_page_writes"),
+                          QStringLiteral("SHOW wal_level"),
+                          QStringLiteral("SHOW shared_buffers"),
+                          QStringLiteral("SHOW max_wal_size")};
+    for (const QString& d : domande)
+        if (q.exec(d) && q.next())
+            voci << d.section(u' ', 1) + u'=' + q.value(0).toString();
+    std::printf("  %s: %s\n", motore == Motore::SQLite ? "SQLite" : "PostgreSQL",
+                qPrintable(voci.join(u' ')));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("cartella"),
+                      QStringLiteral("Cartella di lavoro (file, database SQLite)."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("pg"), QStringLiteral("Cluster PostgreSQL: cartella del socket:porta."),
+                      QStringLiteral("server")});
+    parser.addOption({QStringLiteral("mb"), QStringLiteral("Dimensioni in MB, separate da virgole."),
+                      QStringLiteral("elenco"), QStringLiteral("1,20,200")});
+    parser.addOption({QStringLiteral("ripetizioni"), QStringLiteral("Ripetizioni per misura (mediana)."),
+                      QStringLiteral("n"), QStringLiteral("3")});
+    parser.process(app);
+
+    const QString cartella = QDir(parser.value(QStringLiteral("cartella"))).absolutePath();
+    if (parser.value(QStringLiteral("cartella")).isEmpty() || !QDir().mkpath(cartella)) {
+        std::fprintf(stderr, "--cartella mancante o non creabile\n");
+        return 2;
+    }
+    QString server = parser.value(QStringLiteral("pg"));
+    if (server.isEmpty())
+        server = qEnvironmentVariable("DOVI_TEST_PG");
+    const int ripetizioni = std::max(1, parser.value(QStringLiteral("ripetizioni")).toInt());
+    std::vector<qint64> dimensioni;
+    for (const QString& s : parser.value(QStringLiteral("mb")).split(u',', Qt::SkipEmptyParts))
+        dimensioni.push_back(s.trimmed().toLongLong());
+
+    DialoghiTerminale dialoghi;
+    Dialoghi::Imposta(&dialoghi);
+    const QDir dir(cartella);
+    const QString copia = dir.filePath(QStringLiteral("copia.bin"));
+    const QString estratto = dir.filePath(QStringLiteral("estratto.bin"));
+
+    std::printf("Trasferimento dei file memorizzati: cartella %s, %d ripetizioni (mediana), memoria: %s\n",
+                qPrintable(cartella), ripetizioni, MisuraMemoria::Metodo());
+
+    // Reference copies of every size, in the same run and on the same disk.
+    std::vector<QString> origini;
+    std::vector<double> rifSalva, rifEstrai;
+    for (qint64 mb : dimensioni) {
+        const QString origine = dir.filePath(QStringLiteral("origine-%1MB.bin").arg(mb));
+        if (!ScriviFileCasuale(origine, mb * 1024 * 1024)) {
+            std::fprintf(stderr, "Impossibile scrivere %s\n", qPrintable(origine));
+            return 1;
+        }
+        origini.push_back(origine);
+        std::vector<double> s, e;
+        for (int r = 0; r < ripetizioni; ++r) {
+            QFile::remove(copia);
+            SvuotaScritture();
+            QElapsedTimer t;
+            t.start();
+            Comando(QStringLiteral("cp"), {origine, copia});
+            Comando(QStringLiteral("sync"), {copia});
+            s.push_back(t.nsecsElapsed() / 1e9);
+            QFile::remove(copia);
+            SvuotaScritture();
+            t.start();
+            Comando(QStringLiteral("cp"), {origine, copia});
+            e.push_back(t.nsecsElapsed() / 1e9);
+        }
+        QFile::remove(copia);
+        rifSalva.push_back(Mediana(s));
+        rifEstrai.push_back(Mediana(e));
+    }
+
+    std::vector<Risultato> risultati;
+    std::vector<Motore> motori{Motore::SQLite};
+    if (!server.isEmpty())
+        motori.push_back(Motore::PostgreSQL);
+    else
+        std::printf("  PostgreSQL saltato: nessun server (--pg o DOVI_TEST_PG)\n");
+    std::printf("Impostazioni:\n");
+    for (Motore motore : motori) {
+        QString nomeDb;
+        try {
+            if (!ApriDatabase(motore, cartella, server, nomeDb)) {
+                std::fprintf(stderr, "Database non aperto: %s\n", qPrintable(CnPrincipale.UltimoErrore()));
+                return 1;
+            }
+            StampaImpostazioni(motore);
+            Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno) VALUES (1, 2007)"));
+            const QString chiave =
+                ValoreSingolo(CnPrincipale,
+                              Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE Numero = 1"), true)
+                    .toString();
+            for (size_t i = 0; i < dimensioni.size(); ++i) {
+                std::vector<Tempi> salva, estrai;
+                bool identico = true;
+                for (int r = 0; r < ripetizioni; ++r) {
+                    SvuotaScritture();
+                    salva.push_back(Misura([&] {
+                        return SalvaFileInTabella(origini[i], QStringLiteral("bin"),
+                                                  QStringLiteral("TbBinary"), chiave);
+                    }));
+                    QFile::remove(estratto);
+                    SvuotaScritture();
+                    estrai.push_back(Misura([&] {
+                        return EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"),
+                                                 chiave.toLongLong(), estratto);
+                    }));
+                    if (r == 0)
+                        identico = Impronta(estratto) == Impronta(origini[i]);
+                }
+                QFile::remove(estratto);
+                risultati.push_back(
+                    {motore == Motore::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
+                     dimensioni[i], rifSalva[i], rifEstrai[i], MedianaTempi(salva), MedianaTempi(estrai),
+                     identico});
+            }
+        } catch (const ErroreDatabase& e) {
+            std::fprintf(stderr, "Errore: %s\n", qPrintable(e.Descrizione()));
+            ChiudiDatabase(motore, server, nomeDb);
+            return 1;
+        }
+        ChiudiDatabase(motore, server, nomeDb);
+    }
+
+    const auto rapporto = [](double riferimento, double t) { return t > 0 ? riferimento / t : 0.0; };
+    std::printf(
+        "\nRapporto = velocità rispetto alla copia semplice (1.00 = come cp; più alto è meglio).\n"
+        "Memorizza contro cp+sync del file; estrai contro cp. Memoria = crescita del picco residente.\n\n");
+    std::printf("%-10s %6s | %9s %9s %7s %9s | %9s %9s %7s %9s | %s\n", "motore", "MB", "memorizza",
+                "cp+sync", "rapp.", "mem. MB", "estrai", "cp", "rapp.", "mem. MB", "identico");
+    for (const Risultato& r : risultati)
+        std::printf("%-10s %6lld | %8.3fs %8.3fs %7.2f %9.1f | %8.3fs %8.3fs %7.2f %9.1f | %s\n",
+                    qPrintable(r.motore), r.mb, r.salva.totale, r.rifSalva,
+                    rapporto(r.rifSalva, r.salva.totale), r.salva.memoria / 1048576.0, r.estrai.totale,
+                    r.rifEstrai, rapporto(r.rifEstrai, r.estrai.totale), r.estrai.memoria / 1048576.0,
+                    r.identico ? "sì" : "NO");
+    std::printf(
+        "\nDove va il tempo (secondi: prima del primo blocco / tra il primo e l'ultimo / dopo l'ultimo):\n");
+    std::printf("%-10s %6s | %-26s | %-26s\n", "motore", "MB", "memorizza", "estrai");
+    for (const Risultato& r : risultati)
+        std::printf("%-10s %6lld | %7.3f %8.3f %8.3f   | %7.3f %8.3f %8.3f\n", qPrintable(r.motore), r.mb,
+                    r.salva.prima, r.salva.blocchi, r.salva.dopo, r.estrai.prima, r.estrai.blocchi,
+                    r.estrai.dopo);
+
+    for (const QString& o : origini)
+        QFile::remove(o);
+    return std::all_of(
+               risultati.begin(), risultati.end(),
+               [](const Risultato& r) { return r.identico && r.salva.totale > 0 && r.estrai.totale > 0; })
+               ? 0
+               : 1;
+}
