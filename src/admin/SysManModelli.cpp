@@ -49,7 +49,10 @@ const QString* ColonnaModificabile(int colonna)
 
 Sql ElencoModelli()
 {
-    return Sql("SELECT * FROM tbModelli ORDER BY Descrizione");
+    // Only the shown columns: a stored file is never read to fill the grid. Templates without a
+    // description come first on both engines.
+    return Sql("SELECT NrProtocollo, Codice, Descrizione, DataRevisione FROM tbModelli "
+               "ORDER BY Descrizione NULLS FIRST");
 }
 
 void MostraErrore(const ErroreDatabase& e)
@@ -283,7 +286,7 @@ void SysManModelli::VisualizzaModello()
     }
     const qint64 n = numero.toLongLong();
     Recordset rs;
-    ApriRecordset(rs, CnPrincipale, Sql("SELECT * FROM TbModelli WHERE NrProtocollo = ") + V(n));
+    ApriRecordset(rs, CnPrincipale, Sql("SELECT NrProtocollo, Codice, TipoDoc FROM TbModelli WHERE NrProtocollo = ") + V(n));
     if (rs.Fine()) {
         dialoghi.Messaggio(QStringLiteral("Il modello non esiste."), TitoloErrore, Icona::Critica);
         return;
