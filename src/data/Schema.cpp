@@ -8,30 +8,55 @@ namespace {
 
 using T = TipoColonna;
 
+// The catalogue of a document, as the register, the saved models and the dropped documents hold it.
+std::vector<Colonna> ColonneCatalogo(std::initializer_list<const char*> nomi)
+{
+    static const std::vector<Colonna> catalogo = {
+        {QStringLiteral("InOut"), T::Testo, 3},
+        {QStringLiteral("DataRic"), T::Data},
+        {QStringLiteral("DataDoc"), T::Data},
+        {QStringLiteral("NumeroCommessa"), T::Testo, 4},
+        {QStringLiteral("AnnoCommessa"), T::Testo, 4},
+        {QStringLiteral("Autore"), T::Testo, 50},
+        {QStringLiteral("SA"), T::Testo, 10},
+        {QStringLiteral("Redattore"), T::Testo, 50},
+        {QStringLiteral("SR"), T::Testo, 10},
+        {QStringLiteral("Mittente"), T::Testo, 255},
+        {QStringLiteral("Riferimenti"), T::Testo, 100},
+        {QStringLiteral("Oggetto"), T::Testo, 250},
+        {QStringLiteral("Tipologia"), T::Testo, 50},
+        {QStringLiteral("Attivita"), T::Testo, 100},
+        {QStringLiteral("Annotazioni"), T::Testo},
+        {QStringLiteral("NoteSystemManager"), T::Testo},
+    };
+    std::vector<Colonna> scelte;
+    for (const char* nome : nomi)
+        for (const Colonna& c : catalogo)
+            if (c.nome == QLatin1String(nome))
+                scelte.push_back(c);
+    Q_ASSERT(scelte.size() == nomi.size());
+    return scelte;
+}
+
+template <typename... Parti>
+std::vector<Colonna> Colonne(Parti&&... parti)
+{
+    std::vector<Colonna> tutte;
+    (tutte.insert(tutte.end(), parti.begin(), parti.end()), ...);
+    return tutte;
+}
+
 // Widths: where the register asks for one, the least it needs; lookup columns generously.
 const std::vector<Tabella>& Definizioni()
 {
     static const std::vector<Tabella> tabelle = {
         {QStringLiteral("TbDocumenti"),
-         {{QStringLiteral("NrProtocollo"), T::Chiave},
-          {QStringLiteral("Numero"), T::Intero},
-          {QStringLiteral("Anno"), T::Intero},
-          {QStringLiteral("InOut"), T::Testo, 3},
-          {QStringLiteral("DataRic"), T::Data},
-          {QStringLiteral("DataDoc"), T::Data},
-          {QStringLiteral("NumeroCommessa"), T::Testo, 4},
-          {QStringLiteral("AnnoCommessa"), T::Testo, 4},
-          {QStringLiteral("Autore"), T::Testo, 50},
-          {QStringLiteral("SA"), T::Testo, 10},
-          {QStringLiteral("Redattore"), T::Testo, 50},
-          {QStringLiteral("SR"), T::Testo, 10},
-          {QStringLiteral("Mittente"), T::Testo, 255},
-          {QStringLiteral("Riferimenti"), T::Testo, 100},
-          {QStringLiteral("Oggetto"), T::Testo, 250},
-          {QStringLiteral("Tipologia"), T::Testo, 50},
-          {QStringLiteral("Attivita"), T::Testo, 100},
-          {QStringLiteral("Annotazioni"), T::Testo},
-          {QStringLiteral("NoteSystemManager"), T::Testo}},
+         Colonne(std::vector<Colonna>{{QStringLiteral("NrProtocollo"), T::Chiave},
+                                      {QStringLiteral("Numero"), T::Intero},
+                                      {QStringLiteral("Anno"), T::Intero}},
+                 ColonneCatalogo({"InOut", "DataRic", "DataDoc", "NumeroCommessa", "AnnoCommessa", "Autore", "SA",
+                                  "Redattore", "SR", "Mittente", "Riferimenti", "Oggetto", "Tipologia", "Attivita",
+                                  "Annotazioni", "NoteSystemManager"})),
          {QStringLiteral("NrProtocollo")},
          {{{QStringLiteral("Numero"), QStringLiteral("Anno")}, true},
           {{QStringLiteral("Anno"), QStringLiteral("DataRic")}},
@@ -64,45 +89,23 @@ const std::vector<Tabella>& Definizioni()
          {{{QStringLiteral("Numero"), QStringLiteral("Anno")}},
           {{QStringLiteral("Utente"), QStringLiteral("Eliminato")}}}},
         {QStringLiteral("TbDocumenti_Models"),
-         {{QStringLiteral("InOut"), T::Testo, 3},
-          {QStringLiteral("NumeroCommessa"), T::Testo, 4},
-          {QStringLiteral("AnnoCommessa"), T::Testo, 4},
-          {QStringLiteral("Autore"), T::Testo, 50},
-          {QStringLiteral("SA"), T::Testo, 10},
-          {QStringLiteral("Redattore"), T::Testo, 50},
-          {QStringLiteral("SR"), T::Testo, 10},
-          {QStringLiteral("Mittente"), T::Testo, 255},
-          {QStringLiteral("Riferimenti"), T::Testo, 100},
-          {QStringLiteral("Oggetto"), T::Testo, 250},
-          {QStringLiteral("Tipologia"), T::Testo, 50},
-          {QStringLiteral("Attivita"), T::Testo, 100},
-          {QStringLiteral("Distribuzione"), T::Testo},
-          {QStringLiteral("Model_Name"), T::Testo, 100},
-          {QStringLiteral("Model_Author"), T::Testo, 100}},
+         Colonne(ColonneCatalogo({"InOut", "NumeroCommessa", "AnnoCommessa", "Autore", "SA", "Redattore", "SR",
+                                  "Mittente", "Riferimenti", "Oggetto", "Tipologia", "Attivita"}),
+                 std::vector<Colonna>{{QStringLiteral("Distribuzione"), T::Testo},
+                                      {QStringLiteral("Model_Name"), T::Testo, 100},
+                                      {QStringLiteral("Model_Author"), T::Testo, 100}}),
          {QStringLiteral("Model_Name"), QStringLiteral("Model_Author")},
          {}},
         {QStringLiteral("tbDocumentiEliminati"),
-         {{QStringLiteral("NrProtocollo"), T::Intero},
-          {QStringLiteral("Numero"), T::Intero},
-          {QStringLiteral("Anno"), T::Intero},
-          {QStringLiteral("InOut"), T::Testo, 3},
-          {QStringLiteral("DataRic"), T::Data},
-          {QStringLiteral("DataDoc"), T::Data},
-          {QStringLiteral("Autore"), T::Testo, 50},
-          {QStringLiteral("SA"), T::Testo, 10},
-          {QStringLiteral("Redattore"), T::Testo, 50},
-          {QStringLiteral("SR"), T::Testo, 10},
-          {QStringLiteral("NumeroCommessa"), T::Testo, 4},
-          {QStringLiteral("AnnoCommessa"), T::Testo, 4},
-          {QStringLiteral("Riferimenti"), T::Testo, 100},
-          {QStringLiteral("Oggetto"), T::Testo, 250},
-          {QStringLiteral("Tipologia"), T::Testo, 50},
-          {QStringLiteral("Attivita"), T::Testo, 100},
-          {QStringLiteral("Annotazioni"), T::Testo},
-          {QStringLiteral("NoteSystemManager"), T::Testo},
-          {QStringLiteral("LegUtente"), T::Testo, 100},
-          {QStringLiteral("TipoDoc"), T::Testo, 20},
-          {QStringLiteral("LastOperation"), T::Testo, 16}},
+         Colonne(std::vector<Colonna>{{QStringLiteral("NrProtocollo"), T::Intero},
+                                      {QStringLiteral("Numero"), T::Intero},
+                                      {QStringLiteral("Anno"), T::Intero}},
+                 ColonneCatalogo({"InOut", "DataRic", "DataDoc", "Autore", "SA", "Redattore", "SR", "NumeroCommessa",
+                                  "AnnoCommessa", "Riferimenti", "Oggetto", "Tipologia", "Attivita", "Annotazioni",
+                                  "NoteSystemManager"}),
+                 std::vector<Colonna>{{QStringLiteral("LegUtente"), T::Testo, 100},
+                                      {QStringLiteral("TipoDoc"), T::Testo, 20},
+                                      {QStringLiteral("LastOperation"), T::Testo, 16}}),
          {},
          {}},
         {QStringLiteral("tbModelli"),

@@ -73,6 +73,13 @@ QString NomeMotore(Motore m)
     return QStringLiteral("nessuno");
 }
 
+void RigheMotori()
+{
+    QTest::addColumn<Motore>("motore");
+    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        QTest::newRow(qPrintable(NomeMotore(m))) << m;
+}
+
 QString ServerProva() { return qEnvironmentVariable("DOVI_TEST_PG"); }
 
 bool SaltaSenzaServer(Motore m)

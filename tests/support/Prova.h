@@ -108,6 +108,8 @@ public:
 // Data tests take the engine from a "motore" column of their _data() rows.
 Q_DECLARE_METATYPE(Motore)
 QString NomeMotore(Motore m);
+// A _data() of one "motore" column with a row per engine.
+void RigheMotori();
 
 // Address of the temporary PostgreSQL cluster ("socket folder:port"), from DOVI_TEST_PG; empty when
 // the tests run without one.

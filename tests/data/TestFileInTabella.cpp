@@ -130,13 +130,6 @@ class TestFileInTabella : public QObject
     Q_OBJECT
 
 private:
-    static void Motori()
-    {
-        QTest::addColumn<Motore>("motore");
-        QTest::newRow("SQLite") << Motore::SQLite;
-        QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
-    }
-
     DialoghiProva m_dialoghi;
 
 private Q_SLOTS:
@@ -239,7 +232,7 @@ private Q_SLOTS:
 
     // An empty file: false, and the document's row has been replaced with one without content
     // (and without the old file); extracting it gives an empty file.
-    void fileVuoto_data() { Motori(); }
+    void fileVuoto_data() { RigheMotori(); }
     void fileVuoto()
     {
         QFETCH(Motore, motore);
@@ -324,7 +317,7 @@ private Q_SLOTS:
 
     // Templates: the row must exist (false, no message, nothing added); an empty file leaves the template
     // with its old file and type.
-    void modelli_data() { Motori(); }
+    void modelli_data() { RigheMotori(); }
     void modelli()
     {
         QFETCH(Motore, motore);
@@ -479,4 +472,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestFileInTabella)
-#include "tst_fileintabella.moc"
+#include "TestFileInTabella.moc"

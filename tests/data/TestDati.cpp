@@ -12,19 +12,12 @@ class TestDati : public QObject
     Q_OBJECT
 
 private:
-    static void Motori()
-    {
-        QTest::addColumn<Motore>("motore");
-        QTest::newRow("SQLite") << Motore::SQLite;
-        QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
-    }
-
     SistemaProva m_sistema{QStringLiteral("mrossi")};
 
 private Q_SLOTS:
     void init() { UtenteCorrente = QStringLiteral("mrossi"); }
 
-    void schemaCreatoUnaVoltaSola_data() { Motori(); }
+    void schemaCreatoUnaVoltaSola_data() { RigheMotori(); }
     void schemaCreatoUnaVoltaSola()
     {
         QFETCH(Motore, motore);
@@ -78,7 +71,7 @@ private Q_SLOTS:
                  QStringLiteral("F1"));
     }
 
-    void valoreSingoloVuoto_data() { Motori(); }
+    void valoreSingoloVuoto_data() { RigheMotori(); }
     void valoreSingoloVuoto()
     {
         QFETCH(Motore, motore);
@@ -99,7 +92,7 @@ private Q_SLOTS:
     }
 
     // The shared dialect: concatenation, lpad, to_char, labels, Unicode upper case.
-    void dialetto_data() { Motori(); }
+    void dialetto_data() { RigheMotori(); }
     void dialetto()
     {
         QFETCH(Motore, motore);
@@ -129,7 +122,7 @@ private Q_SLOTS:
     }
 
     // Walking one reading while other statements run on the same connection loses no row.
-    void letturaAnnidata_data() { Motori(); }
+    void letturaAnnidata_data() { RigheMotori(); }
     void letturaAnnidata()
     {
         QFETCH(Motore, motore);
@@ -158,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(rs.Valore(QStringLiteral("Numero")).toInt() > 0, true);
     }
 
-    void transazioneAnnullata_data() { Motori(); }
+    void transazioneAnnullata_data() { RigheMotori(); }
     void transazioneAnnullata()
     {
         QFETCH(Motore, motore);
@@ -235,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(AnnoCompleto(digitato), atteso);
     }
 
-    void verificaLunghezza_data() { Motori(); }
+    void verificaLunghezza_data() { RigheMotori(); }
     void verificaLunghezza()
     {
         QFETCH(Motore, motore);
@@ -266,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(dialoghi.mostrati.last().icona, Icona::Critica);
     }
 
-    void aggiornaStatoEdEliminato_data() { Motori(); }
+    void aggiornaStatoEdEliminato_data() { RigheMotori(); }
     void aggiornaStatoEdEliminato()
     {
         QFETCH(Motore, motore);
@@ -321,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(ValoreSingolo(cn, Sql("SELECT 1 AS Elem"), true), QVariant(0));
     }
 
-    void liste_data() { Motori(); }
+    void liste_data() { RigheMotori(); }
     void liste()
     {
         QFETCH(Motore, motore);
@@ -372,4 +365,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestDati)
-#include "tst_dati.moc"
+#include "TestDati.moc"
