@@ -84,7 +84,7 @@ start)
     echo "synchronous_commit = off"
     echo "full_page_writes = off"
     # Further settings from the caller, one per line (the benchmark asks for an office server's).
-    [[ -n "${DOVI_PG_CONF:-}" ]] && printf '%s\n' "$DOVI_PG_CONF"
+    if [[ -n "${DOVI_PG_CONF:-}" ]]; then printf '%s\n' "$DOVI_PG_CONF"; fi
   } | come_pg tee -a "$dati/postgresql.conf" >/dev/null
   come_pg "$BIN/pg_ctl" -D "$dati" -l "$dir/log" -w -t 60 start >/dev/null ||
     { cat "$dir/log" >&2; false; }
