@@ -17,7 +17,7 @@ cmake --build "$build" -j "$(nproc)"
 
 pgdir=$(mktemp -d /tmp/dovi-pg.XXXXXX)
 trap 'bash "$radice/scripts/pg-temporaneo.sh" stop "$pgdir"' EXIT
-riga=$(bash scripts/pg-temporaneo.sh start "$pgdir")
+riga=$(bash scripts/pg-temporaneo.sh start "$pgdir") || { echo "The temporary PostgreSQL cluster did not start." >&2; exit 1; }
 export DOVI_TEST_PG="${riga#DOVI_TEST_PG=}"
 echo "PostgreSQL for the tests: $DOVI_TEST_PG"
 
