@@ -14,10 +14,8 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPointer>
-#include <QScreen>
 #include <QTableWidget>
 
 namespace {
@@ -60,15 +58,6 @@ void MostraErrore(const ErroreDatabase& e)
     Dialoghi::Corrente().Messaggio(e.Descrizione(), TitoloErrore, Icona::Critica);
 }
 
-void Centra(QWidget* finestra)
-{
-    QScreen* schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
-        return;
-    const QRect area = schermo->availableGeometry();
-    finestra->move(area.center() - QPoint(finestra->width() / 2, finestra->height() / 2));
-}
-
 } // namespace
 
 SysManModelli::SysManModelli(QWidget* parent) : QWidget(parent), m_ui(new Ui::SysManModelli)
@@ -91,7 +80,7 @@ SysManModelli::SysManModelli(QWidget* parent) : QWidget(parent), m_ui(new Ui::Sy
         ImpostaTabella(Sql());
         MostraErrore(e);
     }
-    Centra(this);
+    CentraFinestra(this);
 }
 
 SysManModelli::~SysManModelli() = default;

@@ -4,6 +4,8 @@
 #include "Installazione.h"
 #include "Shell.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
@@ -99,4 +101,13 @@ void FinestraFissa(QWidget* finestra)
                              ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint));
     finestra->adjustSize();
     finestra->setFixedSize(finestra->sizeHint());
+}
+
+void CentraFinestra(QWidget* finestra)
+{
+    QScreen* schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    const QRect area = schermo->availableGeometry();
+    finestra->move(area.center() - QPoint(finestra->width() / 2, finestra->height() / 2));
 }

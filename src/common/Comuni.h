@@ -22,3 +22,5 @@ inline const QString TitoloProgramma = QStringLiteral(" Dovi (Ver. Febbraio 2007
 QString TitoloFinestra(const QString& titolo);
 // A fixed-size window without the maximise button, at the size its layout asks for.
 void FinestraFissa(QWidget* finestra);
+// Places the window in the middle of its screen (the windows have no owner to centre on).
+void CentraFinestra(QWidget* finestra);

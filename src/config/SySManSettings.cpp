@@ -68,6 +68,7 @@ SySManSettings::SySManSettings(QWidget* parent) : QDialog(parent), m_ui(new Ui::
 
     Carica();
     FinestraFissa(this);
+    CentraFinestra(this);
 }
 
 SySManSettings::~SySManSettings() = default;

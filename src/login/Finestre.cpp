@@ -1,17 +1,6 @@
 #include "Finestre.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-
-void CentraFinestra(QWidget* finestra)
-{
-    QScreen* schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
-        return;
-    const QRect area = schermo->availableGeometry();
-    finestra->move(area.center() - QPoint(finestra->width() / 2, finestra->height() / 2));
-}
+#include <QtGlobal>
 
 static void RegistraRisorse()
 {
