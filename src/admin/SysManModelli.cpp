@@ -131,9 +131,10 @@ void SysManModelli::ImpostaTabella(const Sql& sql)
                                         QStringLiteral("Descrizione modello"),
                                         QStringLiteral("Ultima revisione")});
     griglia->setColumnHidden(0, true);
-    griglia->setColumnWidth(1, LarghezzaCodice);
-    griglia->setColumnWidth(2, LarghezzaDescrizione);
-    griglia->setColumnWidth(3, LarghezzaRevisione);
+    // The historic widths, widened where this desktop's font needs more room for a header.
+    const int larghezze[] = {0, LarghezzaCodice, LarghezzaDescrizione, LarghezzaRevisione};
+    for (int c = 1; c < 4; ++c)
+        griglia->setColumnWidth(c, std::max(larghezze[c], griglia->horizontalHeader()->sectionSizeHint(c)));
 
     int rigaCorrente = 0;
     for (int r = 0; r < righe.size(); ++r) {
@@ -275,7 +276,8 @@ void SysManModelli::VisualizzaModello()
     }
     const qint64 n = numero.toLongLong();
     Recordset rs;
-    ApriRecordset(rs, CnPrincipale, Sql("SELECT NrProtocollo, Codice, TipoDoc FROM TbModelli WHERE NrProtocollo = ") + V(n));
+    ApriRecordset(rs, CnPrincipale,
+                  Sql("SELECT NrProtocollo, Codice, TipoDoc FROM TbModelli WHERE NrProtocollo = ") + V(n));
     if (rs.Fine()) {
         dialoghi.Messaggio(QStringLiteral("Il modello non esiste."), TitoloErrore, Icona::Critica);
         return;

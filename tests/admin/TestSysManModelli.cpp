@@ -176,9 +176,12 @@ private slots:
         for (int col = 0; col < 4; ++col)
             QCOMPARE(g->horizontalHeaderItem(col)->text(), intestazioni[col]);
         QVERIFY(g->isColumnHidden(0));
-        QCOMPARE(g->columnWidth(1), 100);
-        QCOMPARE(g->columnWidth(2), 133);
-        QCOMPARE(g->columnWidth(3), 133);
+        // At least the historic widths, and room for every header.
+        const int larghezze[] = {0, 100, 133, 133};
+        for (int col = 1; col < 4; ++col) {
+            QVERIFY(g->columnWidth(col) >= larghezze[col]);
+            QVERIFY(g->columnWidth(col) >= g->horizontalHeader()->sectionSizeHint(col));
+        }
         QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(g->rowCount(), 3);
