@@ -30,8 +30,9 @@ QString ElementoLista(const QString& testo, const QString& separatore, int posiz
 {
     if (testo.isEmpty() || posizione < 0)
         return {};
+    // Without the separator the whole text is the piece, whatever the position.
     if (separatore.isEmpty() || !testo.contains(separatore))
-        return posizione == 0 ? testo.trimmed() : QString();
+        return testo.trimmed();
     const QStringList pezzi = testo.split(separatore);
     // A position past the last piece has no piece: the empty text rather than a failure.
     return posizione < pezzi.size() ? pezzi.at(posizione).trimmed() : QString();

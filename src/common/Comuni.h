@@ -10,7 +10,8 @@ QString SelezionaCartella(QWidget* proprietario, const QString& titolo, const QS
 void ApriFile(QWidget* proprietario, const QString& percorso);
 // The text after the last separator, or the whole text when there is none.
 QString UltimoElemento(const QString& testo, const QString& separatore);
-// The n-th piece (from 0) of the text split at the separator, without the blanks at its ends.
+// The n-th piece (from 0) of the text split at the separator, without the blanks at its ends; the whole
+// text (trimmed) when the separator does not occur.
 QString ElementoLista(const QString& testo, const QString& separatore, int posizione);
 // Capitalises the whole text, or every blank-separated word when intero is false.
 QString NomeProprio(const QString& testo, bool intero = false);

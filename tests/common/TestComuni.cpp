@@ -55,6 +55,7 @@ private slots:
         QTest::newRow("primo, blank tolti") << "  mrossi  ÷ Urgente ÷ Letto" << 0 << "mrossi";
         QTest::newRow("ultimo") << "mrossi ÷ Urgente ÷ Letto" << 2 << "Letto";
         QTest::newRow("senza separatore") << "  solo  " << 0 << "solo";
+        QTest::newRow("senza separatore, posizione 1") << "  solo  " << 1 << "solo";
         QTest::newRow("vuoto") << "" << 0 << "";
         QTest::newRow("oltre l'ultimo") << "a ÷ b" << 5 << "";
     }
