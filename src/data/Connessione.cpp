@@ -71,7 +71,11 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
     bool ok = false;
     {
         QSqlDatabase db;
-        if (motore == Motore::PostgreSQL) {
+        const QString catalogo = ParteStringaConnessione(stringa, QStringLiteral("Initial Catalog"));
+        if (motore == Motore::PostgreSQL && catalogo.isEmpty()) {
+            // libpq would otherwise pick a default database of its own.
+            cn.m_ultimoErrore = QStringLiteral("Nessun database indicato.");
+        } else if (motore == Motore::PostgreSQL) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn.m_nome);
             QString host = origine;
             static const QRegularExpression porta(QStringLiteral(":(\\d+)$"));
@@ -81,7 +85,7 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
                 host.chop(m.capturedLength());
             }
             db.setHostName(host);
-            db.setDatabaseName(ParteStringaConnessione(stringa, QStringLiteral("Initial Catalog")));
+            db.setDatabaseName(catalogo);
             // The operating-system identity; a password can only come from the user's own ~/.pgpass.
             db.setUserName(UtenteDelProcesso());
             db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=Dovi"));

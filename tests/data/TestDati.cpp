@@ -312,6 +312,10 @@ private Q_SLOTS:
         QVERIFY(!cn.UltimoErrore().isEmpty());
         QVERIFY(!cn.Aperta());
         QCOMPARE(ValoreSingolo(cn, Sql("SELECT 1 AS Elem"), true), QVariant(0));
+        // Empty settings never reach a default database of the server.
+        QVERIFY(!ApriConnessione(cn, QString(), QStringLiteral("PostgreSQL"),
+                                 QStringLiteral("Provider=PostgreSQL;Initial Catalog=;Data Source=%1").arg(ServerProva())));
+        QVERIFY(!cn.Aperta());
     }
 
     void liste_data() { RigheMotori(); }

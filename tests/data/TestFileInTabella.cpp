@@ -196,8 +196,13 @@ private Q_SLOTS:
         QVERIFY(ScriviFileCasuale(copia, dimensione + 70000, 1));
 
         // Neither direction may hold the file in memory: a large file keeps the growth far below its size.
+        // AddressSanitizer keeps freed memory in quarantine, so the growth says nothing there.
         const qint64 limiteMemoria = 64 * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+        const bool grande = false;
+#else
         const bool grande = dimensione > 2 * limiteMemoria;
+#endif
         QList<qint64> blocchi;
         blocchi.reserve(SequenzaBlocchi(dimensione).size());
         OsservatoreBlocchi = [&](qint64 n) { blocchi << n; };
