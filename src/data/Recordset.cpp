@@ -63,10 +63,6 @@ QVariant Recordset::Valore(int indice) const
     return (m_query && m_riga) ? m_query->value(indice) : QVariant();
 }
 
-int Recordset::NumeroCampi() const { return m_query ? m_query->record().count() : 0; }
-
-QString Recordset::NomeCampo(int indice) const { return m_query ? m_query->record().fieldName(indice) : QString(); }
-
 void Recordset::Chiudi()
 {
     m_query.reset();

@@ -23,8 +23,6 @@ public:
     bool Nullo(const QString& campo) const { return Valore(campo).isNull(); }
     // Text of a field, the empty text for Null.
     QString Testo(const QString& campo) const { return Valore(campo).toString(); }
-    int NumeroCampi() const;
-    QString NomeCampo(int indice) const;
 
     void Chiudi();
     Connessione* ConnessioneUsata() const { return m_cn; }

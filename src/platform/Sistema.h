@@ -13,7 +13,6 @@ public:
     // Login name of the process owner (from the password database, never from the environment).
     virtual QString NomeUtente() = 0;
     virtual QDateTime Adesso() = 0;
-    QDate Oggi() { return Adesso().date(); }
     // The pause after handing a document to the printer.
     virtual void Pausa(int millisecondi) = 0;
 
