@@ -24,9 +24,9 @@ fi
 # Only the program and its administration tool; a full build also compiles the tests.
 obiettivi=$(cmake --build "$build" --target help 2>/dev/null || true)
 if grep -Eq '^dovi: ' <<<"$obiettivi" && grep -Eq '^dovi-db: ' <<<"$obiettivi"; then
-  cmake --build "$build" -j "$(nproc)" --target dovi dovi-db
+  cmake --build "$build" -j "${DOVI_JOBS:-$(nproc)}" --target dovi dovi-db
 else
-  cmake --build "$build" -j "$(nproc)"
+  cmake --build "$build" -j "${DOVI_JOBS:-$(nproc)}"
 fi
 
 bin="$build/bin"
