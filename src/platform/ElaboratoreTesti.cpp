@@ -1,0 +1,707 @@
+#include "ElaboratoreTesti.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+const QString NsWord = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString NsTestoOdf = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString TipoOdt = QStringLiteral("application/vnd.oasis.opendocument.text");
+const QString TipoOtt = QStringLiteral("application/vnd.oasis.opendocument.text-template");
+const QString TipoDocx = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+const QString TipoDotx = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+
+// A template is a few hundred KiB; this bounds what a damaged or hostile archive can make us unpack.
+constexpr qint64 LimiteContenuto = 256LL * 1024 * 1024;
+// A conversion that takes longer than this is taken as hung.
+constexpr int AttesaConversioneMs = 120000;
+
+QString g_programmaOffice;
+bool g_programmaImpostato = false;
+
+// One XML token kept aside to be written again later (run properties, re-opened elements).
+struct Gettone
+{
+    QXmlStreamReader::TokenType tipo;
+    QString nome;
+    QXmlStreamAttributes attributi;
+    QString testo;
+};
+
+void Scrivi(QXmlStreamWriter& w, const Gettone& g)
+{
+    switch (g.tipo) {
+    case QXmlStreamReader::StartElement:
+        w.writeStartElement(g.nome);
+        w.writeAttributes(g.attributi);
+        break;
+    case QXmlStreamReader::EndElement:
+        w.writeEndElement();
+        break;
+    case QXmlStreamReader::Characters:
+        w.writeCharacters(g.testo);
+        break;
+    default:
+        break;
+    }
+}
+
+// The names of one format's elements, with the prefix the part binds to the format's namespace.
+struct Nomi
+{
+    bool odt = false;
+    QString inizio, fine, punto, nome, id;
+    QString paragrafo, intestazione, corsa, testo, aCapo, aCapo2, tab, spazi, conteggio, proprieta,
+        collegamento, stile, span;
+
+    Nomi(bool odf, const QString& p) : odt(odf)
+    {
+        const QString x = p.isEmpty() ? QString() : p + QLatin1Char(':');
+        if (odf) {
+            inizio = x + QStringLiteral("bookmark-start");
+            fine = x + QStringLiteral("bookmark-end");
+            punto = x + QStringLiteral("bookmark");
+            nome = x + QStringLiteral("name");
+            paragrafo = x + QStringLiteral("p");
+            intestazione = x + QStringLiteral("h");
+            aCapo = x + QStringLiteral("line-break");
+            tab = x + QStringLiteral("tab");
+            spazi = x + QStringLiteral("s");
+            conteggio = x + QStringLiteral("c");
+            span = x + QStringLiteral("span");
+            stile = x + QStringLiteral("style-name");
+        } else {
+            inizio = x + QStringLiteral("bookmarkStart");
+            fine = x + QStringLiteral("bookmarkEnd");
+            nome = x + QStringLiteral("name");
+            id = x + QStringLiteral("id");
+            paragrafo = x + QStringLiteral("p");
+            corsa = x + QStringLiteral("r");
+            testo = x + QStringLiteral("t");
+            aCapo = x + QStringLiteral("br");
+            aCapo2 = x + QStringLiteral("cr");
+            tab = x + QStringLiteral("tab");
+            proprieta = x + QStringLiteral("rPr");
+            collegamento = x + QStringLiteral("hyperlink");
+        }
+    }
+};
+
+// The prefix that the part's root element binds to the namespace (reading without namespace
+// processing keeps every prefix and declaration exactly as written).
+QString Prefisso(const QByteArray& xml, const QString& ns, const QString& predefinito)
+{
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement) {
+            for (const auto& a : r.attributes()) {
+                const QString n = a.qualifiedName().toString();
+                if (a.value() == ns) {
+                    if (n == QLatin1String("xmlns"))
+                        return {};
+                    if (n.startsWith(QLatin1String("xmlns:")))
+                        return n.mid(6);
+                }
+            }
+            break;
+        }
+    }
+    return predefinito;
+}
+
+QList<QString> Righe(const QString& testo)
+{
+    QString t = testo;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+// Writes the new text of a bookmark in the part's format.
+void ScriviTesto(QXmlStreamWriter& w, const Nomi& n, const QString& testo, const QList<Gettone>& proprieta,
+                 const QString& stileSpan, bool serveParagrafo)
+{
+    const QList<QString> righe = Righe(testo);
+    if (n.odt) {
+        if (serveParagrafo)
+            w.writeStartElement(n.paragrafo);
+        if (!stileSpan.isEmpty()) {
+            w.writeStartElement(n.span);
+            w.writeAttribute(n.stile, stileSpan);
+        }
+        for (int i = 0; i < righe.size(); ++i) {
+            if (i > 0)
+                w.writeEmptyElement(n.aCapo);
+            // Runs of blanks and tabs need their own elements, or a reader folds them.
+            const QString& riga = righe[i];
+            QString pezzo;
+            int j = 0;
+            while (j < riga.size()) {
+                const QChar c = riga[j];
+                if (c == QLatin1Char('\t')) {
+                    w.writeCharacters(pezzo);
+                    pezzo.clear();
+                    w.writeEmptyElement(n.tab);
+                    ++j;
+                } else if (c == QLatin1Char(' ') && j + 1 < riga.size() && riga[j + 1] == QLatin1Char(' ')) {
+                    int k = j;
+                    while (k < riga.size() && riga[k] == QLatin1Char(' '))
+                        ++k;
+                    pezzo += QLatin1Char(' ');
+                    w.writeCharacters(pezzo);
+                    pezzo.clear();
+                    w.writeEmptyElement(n.spazi);
+                    w.writeAttribute(n.conteggio, QString::number(k - j - 1));
+                    j = k;
+                } else {
+                    pezzo += c;
+                    ++j;
+                }
+            }
+            w.writeCharacters(pezzo);
+        }
+        if (!stileSpan.isEmpty())
+            w.writeEndElement();
+        if (serveParagrafo)
+            w.writeEndElement();
+        return;
+    }
+    if (serveParagrafo)
+        w.writeStartElement(n.paragrafo);
+    w.writeStartElement(n.corsa);
+    for (const Gettone& g : proprieta)
+        Scrivi(w, g);
+    for (int i = 0; i < righe.size(); ++i) {
+        if (i > 0)
+            w.writeEmptyElement(n.aCapo);
+        const QStringList pezzi = righe[i].split(QLatin1Char('\t'));
+        for (int j = 0; j < pezzi.size(); ++j) {
+            if (j > 0)
+                w.writeEmptyElement(n.tab);
+            if (pezzi[j].isEmpty())
+                continue;
+            w.writeStartElement(n.testo);
+            w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            w.writeCharacters(pezzi[j]);
+            w.writeEndElement();
+        }
+    }
+    w.writeEndElement();
+    if (serveParagrafo)
+        w.writeEndElement();
+}
+
+struct Esito
+{
+    bool trovato = false;
+    bool valido = true;
+    QString testo;    // reading: the bookmark's text
+    QByteArray xml;   // replacing: the new part
+    QStringList nomi; // listing: every bookmark
+};
+
+enum class Azione { Elenca, Leggi, Sostituisci };
+
+// One pass over a part: lists its bookmarks, reads one, or replaces its text. The part is copied
+// token by token so that everything outside the bookmark stays as written.
+Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cercato = {},
+              const QString& nuovo = {})
+{
+    const Nomi n(odt, odt ? Prefisso(xml, NsTestoOdf, QStringLiteral("text"))
+                          : Prefisso(xml, NsWord, QStringLiteral("w")));
+    Esito esito;
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    QByteArray uscita;
+    QXmlStreamWriter w(&uscita);
+    const bool scrivi = azione == Azione::Sostituisci;
+
+    QList<Gettone> pila;       // elements open in the input
+    QList<Gettone> aperti;     // elements opened (and dropped) inside the replaced range, still open
+    bool salta = false;        // inside the bookmark being replaced
+    bool leggi = false;        // inside the bookmark being read
+    QString idCercato;
+    QList<Gettone> proprietaUltime, proprietaIntervallo, cattura;
+    int profonditaCattura = 0;
+    QString stileSpan;
+
+    auto padre = [&](int distanza = 0) -> QString {
+        return pila.size() > distanza ? pila[pila.size() - 1 - distanza].nome : QString();
+    };
+    auto dentroParagrafo = [&] {
+        for (const Gettone& g : pila)
+            if (g.nome == n.paragrafo || (odt && g.nome == n.intestazione))
+                return true;
+        return false;
+    };
+    auto eFine = [&](const QString& nome, const QXmlStreamAttributes& a) {
+        if (nome != n.fine)
+            return false;
+        return odt ? a.value(n.nome) == cercato : a.value(n.id) == idCercato;
+    };
+    auto chiudiIntervallo = [&](const QXmlStreamAttributes& attributiFine) {
+        for (const Gettone& g : aperti)
+            Scrivi(w, g);
+        aperti.clear();
+        const bool serve = odt ? !dentroParagrafo()
+                               : !(padre() == n.paragrafo || padre() == n.collegamento);
+        ScriviTesto(w, n, nuovo, proprietaIntervallo.isEmpty() ? proprietaUltime : proprietaIntervallo,
+                    stileSpan, serve);
+        w.writeStartElement(n.fine);
+        w.writeAttributes(attributiFine);
+        w.writeEndElement();
+        salta = false;
+        esito.trovato = true;
+    };
+
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::Invalid)
+            break;
+        const QString nome = r.qualifiedName().toString();
+
+        if (t == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes a = r.attributes();
+            const bool segnalibro = nome == n.inizio || (odt && nome == n.punto);
+            if (segnalibro && azione == Azione::Elenca)
+                esito.nomi << a.value(n.nome).toString();
+            const bool questo = segnalibro && !esito.trovato && !salta && !leggi && azione != Azione::Elenca &&
+                                a.value(n.nome) == cercato;
+
+            // Run properties: of the range first, else of the last run before it in the paragraph.
+            if (!odt && profonditaCattura == 0 && nome == n.proprieta && padre() == n.corsa) {
+                profonditaCattura = 1;
+                cattura.clear();
+                cattura << Gettone{t, nome, a, {}};
+            } else if (profonditaCattura > 0) {
+                ++profonditaCattura;
+                cattura << Gettone{t, nome, a, {}};
+            }
+            if (!odt && nome == n.paragrafo && !salta)
+                proprietaUltime.clear();
+            if (odt && salta && stileSpan.isEmpty() && nome == n.span)
+                stileSpan = a.value(n.stile).toString();
+
+            if (questo && azione == Azione::Leggi) {
+                esito.trovato = true;
+                if (nome == n.punto) {
+                    r.skipCurrentElement();
+                    break;
+                }
+                leggi = true;
+                idCercato = a.value(n.id).toString();
+            } else if (leggi) {
+                if (eFine(nome, a))
+                    break;
+                if (!odt && nome == n.tab && padre() == n.corsa)
+                    esito.testo += QLatin1Char('\t');
+                else if (!odt && (nome == n.aCapo || nome == n.aCapo2))
+                    esito.testo += QLatin1Char('\n');
+                else if (odt && nome == n.tab)
+                    esito.testo += QLatin1Char('\t');
+                else if (odt && nome == n.aCapo)
+                    esito.testo += QLatin1Char('\n');
+                else if (odt && nome == n.spazi)
+                    esito.testo += QString(qMax(1, a.value(n.conteggio).toInt()), QLatin1Char(' '));
+            }
+
+            if (scrivi) {
+                if (questo && nome == n.punto) {
+                    // A point bookmark becomes a range around the new text.
+                    QXmlStreamAttributes inizio;
+                    inizio.append(n.nome, cercato);
+                    w.writeStartElement(n.inizio);
+                    w.writeAttributes(inizio);
+                    w.writeEndElement();
+                    ScriviTesto(w, n, nuovo, {}, {}, !dentroParagrafo());
+                    w.writeStartElement(n.fine);
+                    w.writeAttributes(inizio);
+                    w.writeEndElement();
+                    esito.trovato = true;
+                    r.skipCurrentElement();
+                    continue;
+                }
+                if (questo) {
+                    w.writeStartElement(nome);
+                    w.writeAttributes(a);
+                    salta = true;
+                    idCercato = a.value(n.id).toString();
+                    proprietaIntervallo.clear();
+                    stileSpan.clear();
+                } else if (salta && eFine(nome, a)) {
+                    chiudiIntervallo(a);
+                    r.skipCurrentElement();
+                    continue;
+                } else if (salta) {
+                    // Other bookmarks survive where their place survives.
+                    if (aperti.isEmpty() && (nome == n.inizio || nome == n.fine || (odt && nome == n.punto))) {
+                        w.writeStartElement(nome);
+                        w.writeAttributes(a);
+                        w.writeEndElement();
+                        r.skipCurrentElement();
+                        continue;
+                    }
+                    aperti << Gettone{t, nome, a, {}};
+                } else {
+                    w.writeStartElement(nome);
+                    w.writeAttributes(a);
+                }
+            }
+            pila << Gettone{t, nome, a, {}};
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (profonditaCattura > 0) {
+                cattura << Gettone{t, nome, {}, {}};
+                if (--profonditaCattura == 0) {
+                    if (salta && proprietaIntervallo.isEmpty())
+                        proprietaIntervallo = cattura;
+                    else if (!salta)
+                        proprietaUltime = cattura;
+                }
+            }
+            if (!pila.isEmpty())
+                pila.removeLast();
+            if (scrivi) {
+                if (salta && !aperti.isEmpty())
+                    aperti.removeLast();
+                else
+                    w.writeEndElement();
+            }
+        } else if (t == QXmlStreamReader::Characters) {
+            if (profonditaCattura > 0)
+                cattura << Gettone{t, {}, {}, r.text().toString()};
+            if (leggi && ((!odt && padre() == n.testo) || (odt && dentroParagrafo())))
+                esito.testo += r.text().toString();
+            if (scrivi && !salta) {
+                if (r.isCDATA())
+                    w.writeCDATA(r.text().toString());
+                else
+                    w.writeCharacters(r.text().toString());
+            }
+        } else if (scrivi && !salta) {
+            switch (t) {
+            case QXmlStreamReader::StartDocument:
+                if (r.isStandaloneDocument())
+                    w.writeStartDocument(r.documentVersion().toString(), true);
+                else
+                    w.writeStartDocument(r.documentVersion().toString());
+                break;
+            case QXmlStreamReader::EndDocument:
+                w.writeEndDocument();
+                break;
+            case QXmlStreamReader::Comment:
+                w.writeComment(r.text().toString());
+                break;
+            case QXmlStreamReader::ProcessingInstruction:
+                w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
+                                             r.processingInstructionData().toString());
+                break;
+            case QXmlStreamReader::DTD:
+                w.writeDTD(r.text().toString());
+                break;
+            case QXmlStreamReader::EntityReference:
+                w.writeEntityReference(r.name().toString());
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (r.hasError() && !(azione == Azione::Leggi && esito.trovato))
+        esito.valido = false;
+    // A bookmark whose end never comes would leave the part cut short: keep it as it was.
+    if (scrivi && salta)
+        esito.trovato = false;
+    if (scrivi)
+        esito.xml = uscita;
+    return esito;
+}
+
+} // namespace
+
+bool ElaboratoreTesti::Fallisci(const QString& errore)
+{
+    m_errore = errore;
+    return false;
+}
+
+QString ElaboratoreTesti::ProgrammaOffice()
+{
+    if (g_programmaImpostato)
+        return g_programmaOffice;
+    for (const char* nome : {"soffice", "libreoffice"}) {
+        const QString p = QStandardPaths::findExecutable(QString::fromLatin1(nome));
+        if (!p.isEmpty())
+            return p;
+    }
+    return {};
+}
+
+void ElaboratoreTesti::ImpostaProgrammaOffice(const QString& programma)
+{
+    g_programmaOffice = programma;
+    g_programmaImpostato = !programma.isNull();
+}
+
+bool ElaboratoreTesti::Apri(const QString& percorso)
+{
+    m_voci.clear();
+    m_formato = Formato::Nessuno;
+    m_errore.clear();
+
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return Fallisci(QStringLiteral("Impossibile aprire il file '%1': %2.").arg(percorso, f.errorString()));
+    const QByteArray firma = f.read(8);
+    f.close();
+    // The compound-file signature of the binary Word format.
+    if (firma.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        return ConvertiDaDoc(percorso);
+    if (!firma.startsWith("PK"))
+        return Fallisci(QStringLiteral("Il file '%1' non è un documento di videoscrittura "
+                                       "(.docx, .dotx, .odt, .ott o .doc).")
+                            .arg(QFileInfo(percorso).fileName()));
+    return Leggi(percorso);
+}
+
+bool ElaboratoreTesti::Leggi(const QString& percorso)
+{
+    const QString nomeFile = QFileInfo(percorso).fileName();
+    QuaZip zip(percorso);
+    if (!zip.open(QuaZip::mdUnzip))
+        return Fallisci(QStringLiteral("Il file '%1' è danneggiato o non è un documento di videoscrittura.")
+                            .arg(nomeFile));
+    qint64 totale = 0;
+    for (bool c = zip.goToFirstFile(); c; c = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            break;
+        totale += qint64(info.uncompressedSize);
+        if (totale > LimiteContenuto)
+            return Fallisci(QStringLiteral("Il file '%1' è troppo grande per essere un modello di documento.")
+                                .arg(nomeFile));
+        QuaZipFile voce(&zip);
+        if (!voce.open(QIODevice::ReadOnly))
+            return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non si può leggere.")
+                                .arg(nomeFile, info.name));
+        Voce v{info.name, voce.readAll(), info.method != 0};
+        const bool integra = voce.getZipError() == UNZ_OK;
+        voce.close();
+        if (!integra || voce.getZipError() != UNZ_OK)
+            return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non si può leggere.")
+                                .arg(nomeFile, info.name));
+        m_voci << v;
+    }
+    if (zip.getZipError() != UNZ_OK || m_voci.isEmpty()) {
+        m_voci.clear();
+        return Fallisci(QStringLiteral("Il file '%1' è danneggiato o non è un documento di videoscrittura.")
+                            .arg(nomeFile));
+    }
+
+    auto voce = [&](const QString& nome) -> const Voce* {
+        for (const Voce& v : m_voci)
+            if (v.nome == nome)
+                return &v;
+        return nullptr;
+    };
+    if (const Voce* mt = voce(QStringLiteral("mimetype"));
+        mt && (mt->dati.trimmed() == TipoOdt.toLatin1() || mt->dati.trimmed() == TipoOtt.toLatin1()) &&
+        voce(QStringLiteral("content.xml")))
+        m_formato = Formato::Odt;
+    else if (voce(QStringLiteral("[Content_Types].xml")) && voce(QStringLiteral("word/document.xml")))
+        m_formato = Formato::Docx;
+    if (m_formato == Formato::Nessuno) {
+        m_voci.clear();
+        return Fallisci(QStringLiteral("Il file '%1' non è un documento di videoscrittura "
+                                       "(.docx, .dotx, .odt, .ott o .doc).")
+                            .arg(nomeFile));
+    }
+    for (int i : PartiTesto()) {
+        if (!Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Elenca).valido) {
+            const QString parte = m_voci[i].nome;
+            m_voci.clear();
+            m_formato = Formato::Nessuno;
+            return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non è XML valido.")
+                                .arg(nomeFile, parte));
+        }
+    }
+    return true;
+}
+
+bool ElaboratoreTesti::ConvertiDaDoc(const QString& percorso)
+{
+    const QString nomeFile = QFileInfo(percorso).fileName();
+    const QString programma = ProgrammaOffice();
+    if (programma.isEmpty())
+        return Fallisci(QStringLiteral("Il modello '%1' è nel vecchio formato di Word (.doc): per aprirlo "
+                                       "serve LibreOffice, che non è installato su questo computer.")
+                            .arg(nomeFile));
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return Fallisci(QStringLiteral("Impossibile creare una cartella temporanea: %1.").arg(dir.errorString()));
+    // A private profile, so that a LibreOffice already open on the desktop does not take the job.
+    const QString profilo = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profilo"))).toString();
+    const QString copia = dir.filePath(QStringLiteral("modello.doc"));
+    if (!QFile::copy(percorso, copia))
+        return Fallisci(QStringLiteral("Impossibile leggere il modello '%1'.").arg(nomeFile));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programma, {QStringLiteral("-env:UserInstallation=") + profilo, QStringLiteral("--headless"),
+                        QStringLiteral("--convert-to"), QStringLiteral("docx"), QStringLiteral("--outdir"),
+                        dir.path(), copia});
+    if (!p.waitForStarted())
+        return Fallisci(QStringLiteral("Impossibile avviare LibreOffice (%1): %2.").arg(programma, p.errorString()));
+    if (!p.waitForFinished(AttesaConversioneMs)) {
+        p.kill();
+        p.waitForFinished();
+        return Fallisci(QStringLiteral("LibreOffice non ha convertito il modello '%1' in tempo.").arg(nomeFile));
+    }
+    const QString convertito = dir.filePath(QStringLiteral("modello.docx"));
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !QFileInfo::exists(convertito))
+        return Fallisci(QStringLiteral("LibreOffice non è riuscito a convertire il modello '%1'.").arg(nomeFile));
+    return Leggi(convertito);
+}
+
+QList<int> ElaboratoreTesti::PartiTesto() const
+{
+    static const QRegularExpression parteWord(
+        QStringLiteral("^word/(document|header[0-9]*|footer[0-9]*|footnotes|endnotes)\\.xml$"));
+    QList<int> parti;
+    for (int i = 0; i < m_voci.size(); ++i) {
+        const QString& nome = m_voci[i].nome;
+        if (m_formato == Formato::Odt ? (nome == QLatin1String("content.xml") || nome == QLatin1String("styles.xml"))
+                                      : parteWord.match(nome).hasMatch())
+            parti << i;
+    }
+    // The body first, so that names come in reading order.
+    std::stable_sort(parti.begin(), parti.end(), [this](int a, int b) {
+        auto corpo = [](const QString& n) {
+            return n == QLatin1String("word/document.xml") || n == QLatin1String("content.xml");
+        };
+        return corpo(m_voci[a].nome) && !corpo(m_voci[b].nome);
+    });
+    return parti;
+}
+
+QStringList ElaboratoreTesti::Segnalibri() const
+{
+    QStringList nomi;
+    for (int i : PartiTesto())
+        nomi << Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Elenca).nomi;
+    return nomi;
+}
+
+bool ElaboratoreTesti::Esiste(const QString& nome) const
+{
+    return !nome.isEmpty() && Segnalibri().contains(nome);
+}
+
+QString ElaboratoreTesti::Testo(const QString& nome) const
+{
+    for (int i : PartiTesto()) {
+        const Esito e = Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Leggi, nome);
+        if (e.trovato)
+            return e.testo;
+    }
+    return {};
+}
+
+bool ElaboratoreTesti::ImpostaTesto(const QString& nome, const QString& testo)
+{
+    if (nome.isEmpty())
+        return false;
+    for (int i : PartiTesto()) {
+        const Esito e = Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Sostituisci, nome, testo);
+        if (e.trovato && e.valido) {
+            m_voci[i].dati = e.xml;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ElaboratoreTesti::Salva(const QString& percorso)
+{
+    if (m_formato == Formato::Nessuno)
+        return Fallisci(QStringLiteral("Nessun documento da salvare."));
+    const QString suffisso = QFileInfo(percorso).suffix().toLower();
+    QList<Voce> voci = m_voci;
+    // Saved under a document's name, a template becomes a document (and the other way round), or the
+    // word processor refuses to open it.
+    for (Voce& v : voci) {
+        if (m_formato == Formato::Docx && v.nome == QLatin1String("[Content_Types].xml")) {
+            const bool modello = suffisso == QLatin1String("dotx");
+            QString t = QString::fromUtf8(v.dati);
+            t.replace(modello ? TipoDocx : TipoDotx, modello ? TipoDotx : TipoDocx);
+            v.dati = t.toUtf8();
+        } else if (m_formato == Formato::Odt &&
+                   (v.nome == QLatin1String("mimetype") || v.nome == QLatin1String("META-INF/manifest.xml"))) {
+            const bool modello = suffisso == QLatin1String("ott");
+            QString t = QString::fromUtf8(v.dati);
+            if (modello && !t.contains(TipoOtt))
+                t.replace(TipoOdt, TipoOtt);
+            else if (!modello)
+                t.replace(TipoOtt, TipoOdt);
+            v.dati = t.toUtf8();
+        }
+    }
+    if (m_formato == Formato::Odt) {
+        // The package's type must be its first entry, stored uncompressed.
+        std::stable_partition(voci.begin(), voci.end(), [](const Voce& v) { return v.nome == QLatin1String("mimetype"); });
+        if (!voci.isEmpty() && voci.first().nome == QLatin1String("mimetype"))
+            voci.first().compressa = false;
+    }
+
+    QBuffer archivio;
+    archivio.open(QIODevice::ReadWrite);
+    {
+        QuaZip zip(&archivio);
+        if (!zip.open(QuaZip::mdCreate))
+            return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
+        for (const Voce& v : voci) {
+            QuaZipFile voce(&zip);
+            const QuaZipNewInfo info(v.nome);
+            const bool aperta = v.compressa ? voce.open(QIODevice::WriteOnly, info)
+                                            : voce.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0);
+            if (!aperta || voce.write(v.dati) != v.dati.size()) {
+                return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
+            }
+            voce.close();
+            if (voce.getZipError() != ZIP_OK)
+                return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
+        }
+        zip.close();
+        if (zip.getZipError() != ZIP_OK)
+            return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
+    }
+
+    // Unbuffered, so that a full disk fails the write itself and nothing half-written is committed.
+    QSaveFile uscita(percorso);
+    if (!uscita.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Fallisci(QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(percorso, uscita.errorString()));
+    const QByteArray& dati = archivio.data();
+    if (uscita.write(dati) != dati.size()) {
+        const QString motivo = uscita.errorString();
+        uscita.cancelWriting();
+        return Fallisci(QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(percorso, motivo));
+    }
+    if (!uscita.commit())
+        return Fallisci(QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(percorso, uscita.errorString()));
+    return true;
+}

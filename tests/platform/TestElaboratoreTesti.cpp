@@ -1,0 +1,369 @@
+#include "ElaboratoreTesti.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+struct Parte
+{
+    QString nome;
+    QByteArray dati;
+};
+
+bool ScriviZip(const QString& percorso, const QList<Parte>& parti, bool mimetypeSenzaCompressione = true)
+{
+    QuaZip zip(percorso);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const Parte& p : parti) {
+        QuaZipFile f(&zip);
+        const bool piatto = mimetypeSenzaCompressione && p.nome == QLatin1String("mimetype");
+        if (!(piatto ? f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.nome), nullptr, 0, 0, 0)
+                     : f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.nome))))
+            return false;
+        f.write(p.dati);
+        f.close();
+    }
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
+struct VoceLetta
+{
+    QString nome;
+    QByteArray dati;
+    int metodo;
+};
+
+QList<VoceLetta> LeggiZip(const QString& percorso)
+{
+    QList<VoceLetta> voci;
+    QuaZip zip(percorso);
+    if (!zip.open(QuaZip::mdUnzip))
+        return voci;
+    for (bool c = zip.goToFirstFile(); c; c = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        zip.getCurrentFileInfo(&info);
+        QuaZipFile f(&zip);
+        f.open(QIODevice::ReadOnly);
+        voci << VoceLetta{info.name, f.readAll(), info.method};
+    }
+    return voci;
+}
+
+QByteArray Voce(const QString& percorso, const QString& nome)
+{
+    for (const VoceLetta& v : LeggiZip(percorso))
+        if (v.nome == nome)
+            return v.dati;
+    return {};
+}
+
+const QByteArray NsW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+QByteArray TipiContenuto(bool modello)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                      "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.") +
+           (modello ? "template" : "document") + ".main+xml\"/></Types>";
+}
+
+// A .docx whose body is `corpo` (the children of w:body).
+bool ScriviDocx(const QString& percorso, const QByteArray& corpo, bool modello = false,
+                const QByteArray& intestazione = {})
+{
+    QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(modello)},
+                       {QStringLiteral("word/document.xml"),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document " + NsW +
+                            "><w:body>" + corpo + "</w:body></w:document>"}};
+    if (!intestazione.isEmpty())
+        parti << Parte{QStringLiteral("word/header1.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr " + NsW + ">" + intestazione + "</w:hdr>"};
+    return ScriviZip(percorso, parti);
+}
+
+const QByteArray NsOdf = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+
+bool ScriviOdt(const QString& percorso, const QByteArray& testo, bool modello = false)
+{
+    const QByteArray tipo = modello ? "application/vnd.oasis.opendocument.text-template"
+                                    : "application/vnd.oasis.opendocument.text";
+    return ScriviZip(percorso,
+                     {{QStringLiteral("mimetype"), tipo},
+                      {QStringLiteral("META-INF/manifest.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                       "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+                       "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"" +
+                           tipo + "\"/></manifest:manifest>"},
+                      {QStringLiteral("content.xml"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content " + NsOdf +
+                           "><office:body><office:text>" + testo +
+                           "</office:text></office:body></office:document-content>"}});
+}
+
+} // namespace
+
+class TestElaboratoreTesti : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // Filling a bookmark keeps the formatting and the text around it, and the bookmark itself.
+    void docx_data()
+    {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("nuovo");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<QStringList>("fuori"); // texts that must stay in the part
+        QTest::addColumn<bool>("grassetto");
+
+        QTest::newRow("in una corsa") << QByteArray("<w:p><w:r><w:t xml:space=\"preserve\">Oggetto: </w:t></w:r>"
+                                                    "<w:bookmarkStart w:id=\"3\" w:name=\"SOggetto\"/>"
+                                                    "<w:r><w:rPr><w:b/></w:rPr><w:t>segnaposto</w:t></w:r>"
+                                                    "<w:bookmarkEnd w:id=\"3\"/><w:r><w:t>.</w:t></w:r></w:p>")
+                                      << QStringLiteral("Consegna dell'elaborato & C. <1>")
+                                      << QStringLiteral("Consegna dell'elaborato & C. <1>")
+                                      << QStringList{QStringLiteral("Oggetto: "), QStringLiteral(">.<")} << true;
+        QTest::newRow("vuoto, con a capo") << QByteArray("<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>Spett.le</w:t></w:r>"
+                                                         "<w:bookmarkStart w:id=\"1\" w:name=\"SAzienda\"/>"
+                                                         "<w:bookmarkEnd w:id=\"1\"/></w:p>")
+                                           << QStringLiteral("Alfa S.p.A.\r\nVia Roma 1\r\n00100 - Roma - (RM)")
+                                           << QStringLiteral("Alfa S.p.A.\nVia Roma 1\n00100 - Roma - (RM)")
+                                           << QStringList{QStringLiteral("Spett.le")} << false;
+        QTest::newRow("su due paragrafi") << QByteArray("<w:p><w:r><w:t>Prima</w:t></w:r>"
+                                                        "<w:bookmarkStart w:id=\"7\" w:name=\"SCorpoTesto\"/>"
+                                                        "<w:r><w:t>uno</w:t></w:r></w:p><w:p><w:pPr/>"
+                                                        "<w:r><w:t>due</w:t></w:r><w:bookmarkEnd w:id=\"7\"/>"
+                                                        "<w:r><w:t>Dopo</w:t></w:r></w:p>")
+                                          << QStringLiteral("\r\n\r\nCordiali saluti.")
+                                          << QStringLiteral("\n\nCordiali saluti.")
+                                          << QStringList{QStringLiteral("Prima"), QStringLiteral("Dopo")} << false;
+        QTest::newRow("fra paragrafi") << QByteArray("<w:bookmarkStart w:id=\"2\" w:name=\"SFax\"/>"
+                                                     "<w:p><w:r><w:t>vecchio</w:t></w:r></w:p>"
+                                                     "<w:bookmarkEnd w:id=\"2\"/><w:p><w:r><w:t>Resto</w:t></w:r></w:p>")
+                                       << QStringLiteral("06 1234567") << QStringLiteral("06 1234567")
+                                       << QStringList{QStringLiteral("Resto")} << false;
+        QTest::newRow("testo vuoto") << QByteArray("<w:p><w:bookmarkStart w:id=\"4\" w:name=\"SNumProgetto\"/>"
+                                                   "<w:r><w:t>0000-0000</w:t></w:r><w:bookmarkEnd w:id=\"4\"/></w:p>")
+                                     << QString() << QString() << QStringList{} << false;
+    }
+    void docx()
+    {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, nuovo);
+        QFETCH(QString, atteso);
+        QFETCH(QStringList, fuori);
+        QFETCH(bool, grassetto);
+
+        const QString modello = m_dir.filePath(QStringLiteral("m.dotx"));
+        const QString uscita = m_dir.filePath(QStringLiteral("Lettera del 05-03-2007 prot. n. 0042-2007.docx"));
+        QFile::remove(modello);
+        QVERIFY(ScriviDocx(modello, corpo, true));
+
+        ElaboratoreTesti doc;
+        QVERIFY2(doc.Apri(modello), qPrintable(doc.Errore()));
+        QCOMPARE(doc.Segnalibri().size(), 1);
+        const QString nome = doc.Segnalibri().first();
+        QVERIFY(doc.ImpostaTesto(nome, nuovo));
+        QVERIFY2(doc.Salva(uscita), qPrintable(doc.Errore()));
+
+        ElaboratoreTesti letto;
+        QVERIFY2(letto.Apri(uscita), qPrintable(letto.Errore()));
+        QCOMPARE(letto.Segnalibri(), QStringList{nome});
+        QCOMPARE(letto.Testo(nome), atteso);
+        const QByteArray parte = Voce(uscita, QStringLiteral("word/document.xml"));
+        for (const QString& f : fuori)
+            QVERIFY2(parte.contains(f.toUtf8()), parte.constData());
+        QCOMPARE(parte.contains("<w:b/>"), grassetto);
+        QVERIFY(!parte.contains("segnaposto") && !parte.contains(">vecchio<") && !parte.contains(">uno<"));
+        // Saved under a document's name, the template became a document.
+        const QByteArray tipi = Voce(uscita, QStringLiteral("[Content_Types].xml"));
+        QVERIFY(tipi.contains("wordprocessingml.document.main+xml"));
+        QVERIFY(!tipi.contains("template.main"));
+    }
+
+    // Only the bookmarks asked for change; the others, in the body or a header, keep their text.
+    void docxSoloAlcuni()
+    {
+        const QString modello = m_dir.filePath(QStringLiteral("alcuni.docx"));
+        QVERIFY(ScriviDocx(modello,
+                           "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"SOggetto\"/><w:r><w:t>o</w:t></w:r>"
+                           "<w:bookmarkEnd w:id=\"1\"/><w:bookmarkStart w:id=\"2\" w:name=\"SFax\"/>"
+                           "<w:r><w:t>fax</w:t></w:r><w:bookmarkEnd w:id=\"2\"/></w:p>",
+                           false,
+                           "<w:p><w:bookmarkStart w:id=\"9\" w:name=\"SNumProtocollo\"/><w:r><w:t>n</w:t></w:r>"
+                           "<w:bookmarkEnd w:id=\"9\"/></w:p>"));
+        ElaboratoreTesti doc;
+        QVERIFY(doc.Apri(modello));
+        QCOMPARE(doc.Segnalibri(),
+                 (QStringList{QStringLiteral("SOggetto"), QStringLiteral("SFax"), QStringLiteral("SNumProtocollo")}));
+        QVERIFY(!doc.Esiste(QStringLiteral("SAzienda")));
+        QVERIFY(!doc.ImpostaTesto(QStringLiteral("SAzienda"), QStringLiteral("x")));
+        QVERIFY(doc.ImpostaTesto(QStringLiteral("SNumProtocollo"), QStringLiteral("0042 - 2007")));
+        QVERIFY(doc.ImpostaTesto(QStringLiteral("SOggetto"), QStringLiteral("Nuovo")));
+        const QString uscita = m_dir.filePath(QStringLiteral("alcuni-out.docx"));
+        QVERIFY(doc.Salva(uscita));
+        ElaboratoreTesti letto;
+        QVERIFY(letto.Apri(uscita));
+        QCOMPARE(letto.Testo(QStringLiteral("SOggetto")), QStringLiteral("Nuovo"));
+        QCOMPARE(letto.Testo(QStringLiteral("SFax")), QStringLiteral("fax"));
+        QCOMPARE(letto.Testo(QStringLiteral("SNumProtocollo")), QStringLiteral("0042 - 2007"));
+    }
+
+    // A template without bookmarks comes out with the same parts and the same bytes.
+    void senzaSegnalibriInvariato()
+    {
+        const QString modello = m_dir.filePath(QStringLiteral("liscio.docx"));
+        QVERIFY(ScriviDocx(modello, "<w:p><w:r><w:t xml:space=\"preserve\"> Testo  fisso </w:t></w:r></w:p>"));
+        ElaboratoreTesti doc;
+        QVERIFY(doc.Apri(modello));
+        QVERIFY(doc.Segnalibri().isEmpty());
+        const QString uscita = m_dir.filePath(QStringLiteral("liscio-out.docx"));
+        QVERIFY(doc.Salva(uscita));
+        const auto prima = LeggiZip(modello);
+        const auto dopo = LeggiZip(uscita);
+        QCOMPARE(dopo.size(), prima.size());
+        for (int i = 0; i < prima.size(); ++i) {
+            QCOMPARE(dopo[i].nome, prima[i].nome);
+            QCOMPARE(dopo[i].dati, prima[i].dati);
+        }
+    }
+
+    void odt_data()
+    {
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<QString>("nuovo");
+        QTest::addColumn<QString>("atteso");
+
+        QTest::newRow("intervallo in uno span")
+            << QByteArray("<text:p>Oggetto: <text:span text:style-name=\"T1\"><text:bookmark-start "
+                          "text:name=\"SOggetto\"/>vecchio<text:bookmark-end text:name=\"SOggetto\"/></text:span>"
+                          " fine</text:p>")
+            << QStringLiteral("Due  spazi\tuna tab\r\nseconda riga")
+            << QStringLiteral("Due  spazi\tuna tab\nseconda riga");
+        QTest::newRow("punto") << QByteArray("<text:p>Roma, <text:bookmark text:name=\"SDataTrasmissione\"/></text:p>")
+                               << QStringLiteral("05/03/2007") << QStringLiteral("05/03/2007");
+    }
+    void odt()
+    {
+        QFETCH(QByteArray, testo);
+        QFETCH(QString, nuovo);
+        QFETCH(QString, atteso);
+
+        const QString modello = m_dir.filePath(QStringLiteral("m.ott"));
+        QFile::remove(modello);
+        QVERIFY(ScriviOdt(modello, testo, true));
+        ElaboratoreTesti doc;
+        QVERIFY2(doc.Apri(modello), qPrintable(doc.Errore()));
+        QCOMPARE(doc.formato(), ElaboratoreTesti::Formato::Odt);
+        const QString nome = doc.Segnalibri().value(0);
+        QVERIFY(doc.ImpostaTesto(nome, nuovo));
+        const QString uscita = m_dir.filePath(QStringLiteral("out.odt"));
+        QVERIFY2(doc.Salva(uscita), qPrintable(doc.Errore()));
+
+        ElaboratoreTesti letto;
+        QVERIFY(letto.Apri(uscita));
+        QCOMPARE(letto.Testo(nome), atteso);
+        const QByteArray contenuto = Voce(uscita, QStringLiteral("content.xml"));
+        QVERIFY(!contenuto.contains("vecchio"));
+        QVERIFY(contenuto.contains("Oggetto: ") || contenuto.contains("Roma, "));
+        // An OpenDocument package names its type first, uncompressed; a template saved as .odt is a text.
+        const auto voci = LeggiZip(uscita);
+        QCOMPARE(voci.first().nome, QStringLiteral("mimetype"));
+        QCOMPARE(voci.first().metodo, 0);
+        QCOMPARE(voci.first().dati, QByteArray("application/vnd.oasis.opendocument.text"));
+        QVERIFY(!Voce(uscita, QStringLiteral("META-INF/manifest.xml")).contains("text-template"));
+    }
+
+    // What cannot be read as a word-processor file is refused with its reason, and nothing is written.
+    void fileNonValidi_data()
+    {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("testo") << QByteArray("non sono un documento") << QStringLiteral("non è un documento di videoscrittura");
+        QTest::newRow("zip troncato") << QByteArray("PK\x03\x04 rotto", 11) << QStringLiteral("danneggiato");
+        QTest::newRow("vuoto") << QByteArray() << QStringLiteral("non è un documento di videoscrittura");
+    }
+    void fileNonValidi()
+    {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, messaggio);
+        const QString p = m_dir.filePath(QStringLiteral("guasto.docx"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenuto);
+        f.close();
+        ElaboratoreTesti doc;
+        QVERIFY(!doc.Apri(p));
+        QVERIFY2(doc.Errore().contains(messaggio), qPrintable(doc.Errore()));
+        const QString uscita = m_dir.filePath(QStringLiteral("mai.docx"));
+        QVERIFY(!doc.Salva(uscita));
+        QVERIFY(!QFileInfo::exists(uscita));
+    }
+
+    void zipSenzaDocumento()
+    {
+        const QString p = m_dir.filePath(QStringLiteral("altro.zip"));
+        QVERIFY(ScriviZip(p, {{QStringLiteral("leggimi.txt"), "ciao"}}));
+        ElaboratoreTesti doc;
+        QVERIFY(!doc.Apri(p));
+        QVERIFY2(doc.Errore().contains(QStringLiteral("non è un documento di videoscrittura")), qPrintable(doc.Errore()));
+    }
+
+    void xmlGuasto()
+    {
+        const QString p = m_dir.filePath(QStringLiteral("xml.docx"));
+        QVERIFY(ScriviZip(p, {{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                              {QStringLiteral("word/document.xml"), "<w:document " + NsW + "><w:body><w:p>"}}));
+        ElaboratoreTesti doc;
+        QVERIFY(!doc.Apri(p));
+        QVERIFY2(doc.Errore().contains(QStringLiteral("word/document.xml")), qPrintable(doc.Errore()));
+    }
+
+    // A legacy .doc needs LibreOffice; without it the reason says so.
+    void docSenzaOffice()
+    {
+        const QString p = m_dir.filePath(QStringLiteral("vecchio.doc"));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0'));
+        f.close();
+        ElaboratoreTesti::ImpostaProgrammaOffice(QStringLiteral(""));
+        ElaboratoreTesti doc;
+        const bool aperto = doc.Apri(p);
+        ElaboratoreTesti::ImpostaProgrammaOffice(QString());
+        QVERIFY(!aperto);
+        QVERIFY2(doc.Errore().contains(QStringLiteral("LibreOffice")), qPrintable(doc.Errore()));
+    }
+
+    // A folder that cannot be written: a failure with the reason, the old file untouched.
+    void cartellaNonScrivibile()
+    {
+        const QString modello = m_dir.filePath(QStringLiteral("s.docx"));
+        QVERIFY(ScriviDocx(modello, "<w:p/>"));
+        ElaboratoreTesti doc;
+        QVERIFY(doc.Apri(modello));
+        QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("manca/x.docx"))));
+        QVERIFY(doc.Errore().contains(QStringLiteral("Impossibile scrivere")));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestElaboratoreTesti)
+#include "TestElaboratoreTesti.moc"
