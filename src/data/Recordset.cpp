@@ -1,5 +1,6 @@
 #include "Recordset.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
@@ -151,4 +152,19 @@ void Transazione::Conferma()
         return;
     Esegui(m_cn, Sql("COMMIT"));
     m_attiva = false;
+}
+
+void Transazione::Serializza(const QString& nome)
+{
+    if (!m_attiva)
+        throw ErroreDatabase(QStringLiteral("Nessuna transazione in corso."));
+    if (m_cn.motore() != Motore::PostgreSQL)
+        return;
+    // The lock key is the first 64 bits of the name's SHA-256: stable across versions and machines,
+    // unlike the server's own text hash.
+    const QByteArray impronta = QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256);
+    quint64 chiave = 0;
+    for (int i = 0; i < 8; ++i)
+        chiave = (chiave << 8) | static_cast<unsigned char>(impronta.at(i));
+    Esegui(m_cn, Sql("SELECT pg_advisory_xact_lock(") + V(static_cast<qint64>(chiave)) + Sql(")"));
 }

@@ -63,6 +63,15 @@ public:
     Transazione& operator=(const Transazione&) = delete;
     void Conferma();
 
+    // The one way to make "read, then write" safe against other workstations: from this call until
+    // the transaction ends, every other transaction that calls Serializza with the same name (say
+    // "prenotazione 2007") waits for this one, on both engines. Call it before the reads that the
+    // writes depend on (the highest number of the year, whether a lock row is free).
+    // PostgreSQL reads committed data, so two transactions could otherwise read the same value and
+    // both write from it: there the name becomes a transaction-scoped advisory lock. SQLite already
+    // lets one writing transaction run at a time (BEGIN IMMEDIATE), so there it adds nothing.
+    void Serializza(const QString& nome);
+
 private:
     Connessione& m_cn;
     bool m_attiva = false;

@@ -4,8 +4,12 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 class TestDati : public QObject
 {
@@ -365,6 +369,73 @@ private Q_SLOTS:
     void dataOraCorrente()
     {
         QCOMPARE(DataOraCorrente(), QStringLiteral("05/03/2007 09:30"));
+    }
+    // Read, then write, from several connections at once: with the transaction serialised on one
+    // name no update is lost on either engine; another name does not wait for it.
+    void leggiPoiScriviSerializzato_data() { RigheMotori(); }
+    void leggiPoiScriviSerializzato()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        Esegui(CnPrincipale, Sql("CREATE TABLE Contatore (Valore INTEGER NOT NULL)"));
+        Esegui(CnPrincipale, Sql("INSERT INTO Contatore (Valore) VALUES (0)"));
+        constexpr int connessioni = 4;
+        constexpr int aggiornamenti = 250;
+        std::atomic<int> errori{0};
+        std::vector<std::thread> fili;
+        for (int f = 0; f < connessioni; ++f)
+            fili.emplace_back([&, f] {
+                Connessione cn(QStringLiteral("Concorrente%1").arg(f));
+                if (!ApriConnessione(cn, db.NomeDb(), db.Provider(), db.Stringa())) {
+                    ++errori;
+                    return;
+                }
+                for (int i = 0; i < aggiornamenti; ++i) {
+                    try {
+                        Transazione t(cn);
+                        t.Serializza(QStringLiteral("contatore"));
+                        const int letto = ValoreSingolo(cn, Sql("SELECT Valore AS Elem FROM Contatore"), true).toInt();
+                        Esegui(cn, Sql("UPDATE Contatore SET Valore = ") + V(letto + 1));
+                        t.Conferma();
+                    } catch (const ErroreDatabase&) {
+                        ++errori;
+                    }
+                }
+                ChiudiConnessione(cn);
+            });
+        for (std::thread& f : fili)
+            f.join();
+        QCOMPARE(errori.load(), 0);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Valore AS Elem FROM Contatore"), true).toInt(),
+                 connessioni * aggiornamenti);
+
+        if (motore != Motore::PostgreSQL)
+            return;
+        // The lock is the name's: a held "prenotazione 2007" blocks the same name only.
+        Connessione altra(QStringLiteral("Altra"));
+        QVERIFY(ApriConnessione(altra, db.NomeDb(), db.Provider(), db.Stringa()));
+        const auto chiudi = qScopeGuard([&] { ChiudiConnessione(altra); });
+        {
+            Transazione tiene(CnPrincipale);
+            tiene.Serializza(QStringLiteral("prenotazione 2007"));
+            Esegui(altra, Sql("SET lock_timeout = 200"));
+            {
+                Transazione t(altra);
+                t.Serializza(QStringLiteral("prenotazione 2008"));
+                t.Conferma();
+            }
+            {
+                Transazione t(altra);
+                QVERIFY_THROWS_EXCEPTION(ErroreDatabase, t.Serializza(QStringLiteral("prenotazione 2007")));
+            }
+        }
+        // Released when its transaction ends.
+        Transazione t(altra);
+        t.Serializza(QStringLiteral("prenotazione 2007"));
+        t.Conferma();
     }
 };
 
