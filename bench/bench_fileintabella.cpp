@@ -6,12 +6,12 @@
 // DIR holds the files, the SQLite database and the copies; PostgreSQL is reached at --pg (or
 // DOVI_TEST_PG) and gets a database of its own, dropped at the end.
 
-#include "Connessione.h"
-#include "Dati.h"
-#include "Dialoghi.h"
-#include "FileInTabella.h"
-#include "Recordset.h"
-#include "Schema.h"
+#include "data/Connessione.h"
+#include "data/Dati.h"
+#include "data/FileInTabella.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "platform/Dialoghi.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
-#include "SysManModelli.h"
+#include "admin/SysManModelli.h"
 
 #include "ui_SysManModelli.h"
 
-#include "Comuni.h"
-#include "Configurazione.h"
-#include "CursoreAttesa.h"
-#include "Dati.h"
-#include "Dialoghi.h"
-#include "FileInTabella.h"
-#include "Obj.h"
-#include "Recordset.h"
-#include "Shell.h"
+#include "common/Comuni.h"
+#include "common/Obj.h"
+#include "config/Configurazione.h"
+#include "data/Dati.h"
+#include "data/FileInTabella.h"
+#include "data/Recordset.h"
+#include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
+#include "platform/Shell.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

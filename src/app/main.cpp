@@ -1,9 +1,9 @@
-#include "Configurazione.h"
-#include "Installazione.h"
-#include "Login.h"
-#include "Menu.h"
-#include "SySManMenu.h"
-#include "SySManSettings.h"
+#include "common/Installazione.h"
+#include "config/Configurazione.h"
+#include "config/SySManSettings.h"
+#include "login/Login.h"
+#include "login/Menu.h"
+#include "login/SySManMenu.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

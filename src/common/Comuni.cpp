@@ -1,8 +1,8 @@
-#include "Comuni.h"
+#include "common/Comuni.h"
 
-#include "Dialoghi.h"
-#include "Installazione.h"
-#include "Shell.h"
+#include "common/Installazione.h"
+#include "platform/Dialoghi.h"
+#include "platform/Shell.h"
 
 #include <QGuiApplication>
 #include <QScreen>

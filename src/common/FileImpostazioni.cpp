@@ -1,4 +1,4 @@
-#include "FileImpostazioni.h"
+#include "common/FileImpostazioni.h"
 
 #include <QFile>
 #include <QFileInfo>

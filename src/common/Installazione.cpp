@@ -1,7 +1,7 @@
-#include "Installazione.h"
+#include "common/Installazione.h"
 
-#include "Dialoghi.h"
-#include "FileImpostazioni.h"
+#include "common/FileImpostazioni.h"
+#include "platform/Dialoghi.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,13 +1,9 @@
-#include "Obj.h"
+#include "common/Obj.h"
 
-#include "Dialoghi.h"
+#include "common/Risorse.h"
+#include "platform/Dialoghi.h"
 
 #include <QStringList>
-
-static void CaricaRisorseIcone()
-{
-    Q_INIT_RESOURCE(Icone);
-}
 
 const QStringList& ChiaviIconeAlbero()
 {
@@ -55,7 +51,7 @@ QIcon ListaImmagini::Immagine(int indice) const
 
 Obj::Obj()
 {
-    CaricaRisorseIcone();
+    InizializzaRisorse();
     for (const QString& chiave : ChiaviIconeAlbero())
         VIL1.Aggiungi(chiave, QIcon(QStringLiteral(":/icone/") + chiave.mid(1) + QStringLiteral(".png")));
 }

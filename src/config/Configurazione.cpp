@@ -1,7 +1,7 @@
-#include "Configurazione.h"
+#include "config/Configurazione.h"
 
-#include "Dialoghi.h"
-#include "FileImpostazioni.h"
+#include "common/FileImpostazioni.h"
+#include "platform/Dialoghi.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
-#include "SySManSettings.h"
+#include "config/SySManSettings.h"
 
 #include "ui_SySManSettings.h"
 
-#include "Comuni.h"
-#include "Configurazione.h"
-#include "Connessione.h"
-#include "CursoreAttesa.h"
-#include "Dati.h"
-#include "Dialoghi.h"
+#include "common/Comuni.h"
+#include "config/Configurazione.h"
+#include "data/Connessione.h"
+#include "data/Dati.h"
+#include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Obj.h"
+#include "common/Obj.h"
 
 #include <QDialog>
 #include <QScopedPointer>

@@ -1,8 +1,8 @@
-#include "Connessione.h"
+#include "data/Connessione.h"
 
-#include "FunzioniSqlite.h"
-#include "Recordset.h"
-#include "Sistema.h"
+#include "data/FunzioniSqlite.h"
+#include "data/Recordset.h"
+#include "platform/Sistema.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

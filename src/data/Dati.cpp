@@ -1,8 +1,8 @@
-#include "Dati.h"
+#include "data/Dati.h"
 
-#include "Dialoghi.h"
-#include "Schema.h"
-#include "Sistema.h"
+#include "data/Schema.h"
+#include "platform/Dialoghi.h"
+#include "platform/Sistema.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -2,8 +2,8 @@
 
 // The shared operations of the data-access layer.
 
-#include "Recordset.h"
-#include "Sql.h"
+#include "data/Recordset.h"
+#include "data/Sql.h"
 
 #include <QString>
 

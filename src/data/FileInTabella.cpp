@@ -1,9 +1,9 @@
-#include "FileInTabella.h"
+#include "data/FileInTabella.h"
 
-#include "Dati.h"
-#include "Dialoghi.h"
-#include "Recordset.h"
-#include "Schema.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "platform/Dialoghi.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -3,7 +3,7 @@
 // Stored files: moving a file between the disk and the DOCoggetto column of TbBinary or tbModelli,
 // in chunks, never holding the whole file in memory.
 
-#include "Connessione.h"
+#include "data/Connessione.h"
 
 #include <QList>
 #include <QString>

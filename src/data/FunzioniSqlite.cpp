@@ -1,4 +1,4 @@
-#include "FunzioniSqlite.h"
+#include "data/FunzioniSqlite.h"
 
 #include <QDate>
 #include <QSqlDriver>

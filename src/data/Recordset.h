@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connessione.h"
-#include "Sql.h"
+#include "data/Connessione.h"
+#include "data/Sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

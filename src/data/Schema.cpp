@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "data/Schema.h"
 
-#include "Recordset.h"
+#include "data/Recordset.h"
 
 #include <QRegularExpression>
 

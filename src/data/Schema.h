@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Connessione.h"
+#include "data/Connessione.h"
 
 #include <QStringList>
 #include <optional>

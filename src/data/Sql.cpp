@@ -1,4 +1,4 @@
-#include "Sql.h"
+#include "data/Sql.h"
 
 Sql UnisciSql(const QList<Sql>& pezzi, const QString& separatore)
 {

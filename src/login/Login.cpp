@@ -1,21 +1,21 @@
-#include "Login.h"
+#include "login/Login.h"
 
 #include "ui_Login.h"
 
-#include "Comuni.h"
-#include "Configurazione.h"
-#include "Connessione.h"
-#include "CursoreAttesa.h"
-#include "Dati.h"
-#include "Dialoghi.h"
-#include "Finestre.h"
-#include "Installazione.h"
-#include "Menu.h"
-#include "Password.h"
-#include "Recordset.h"
-#include "Sistema.h"
-#include "SySManMenu.h"
-#include "SySManSettings.h"
+#include "common/Comuni.h"
+#include "common/Risorse.h"
+#include "common/Installazione.h"
+#include "config/Configurazione.h"
+#include "config/SySManSettings.h"
+#include "data/Connessione.h"
+#include "data/Dati.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "login/Menu.h"
+#include "login/SySManMenu.h"
+#include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
+#include "platform/Sistema.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -55,7 +55,7 @@ bool RichiedePassword(const QString& unita)
     return unitaConPassword.contains(unita.toUpper());
 }
 
-Login::Login(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorseFinestre(), new Ui::Login))
+Login::Login(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorse(), new Ui::Login))
 {
     m_ui->setupUi(this);
     setWindowTitle(TitoloFinestra(QStringLiteral("Login")));

@@ -1,18 +1,18 @@
-#include "Menu.h"
+#include "login/Menu.h"
 
 #include "ui_Menu.h"
 
-#include "Comuni.h"
-#include "Configurazione.h"
-#include "Connessione.h"
-#include "CursoreAttesa.h"
-#include "Dialoghi.h"
-#include "FileInTabella.h"
-#include "Finestre.h"
-#include "Login.h"
-#include "Recordset.h"
-#include "Shell.h"
-#include "SySManMenu.h"
+#include "common/Comuni.h"
+#include "common/Risorse.h"
+#include "config/Configurazione.h"
+#include "data/Connessione.h"
+#include "data/FileInTabella.h"
+#include "data/Recordset.h"
+#include "login/Login.h"
+#include "login/SySManMenu.h"
+#include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
+#include "platform/Shell.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ void DocumentoNonVisualizzabile()
 
 } // namespace
 
-Menu::Menu(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorseFinestre(), new Ui::Menu))
+Menu::Menu(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorse(), new Ui::Menu))
 {
     m_ui->setupUi(this);
     setWindowTitle(TitoloFinestra(QStringLiteral("Menu principale")));

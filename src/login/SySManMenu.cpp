@@ -1,16 +1,12 @@
-#include "SySManMenu.h"
+#include "login/SySManMenu.h"
 
 #include "ui_SySManMenu.h"
 
-#include "Comuni.h"
-#include "CursoreAttesa.h"
-#include "Finestre.h"
-#include "Menu.h"
-#include "SySManSettings.h"
-
-#ifdef DOVI_CON_MODELLI
-#include "SysManModelli.h"
-#endif
+#include "admin/SysManModelli.h"
+#include "common/Comuni.h"
+#include "config/SySManSettings.h"
+#include "login/Menu.h"
+#include "platform/CursoreAttesa.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -69,14 +65,12 @@ void SySManMenu::CmdSettings_Click()
 
 void SySManMenu::cmdModelli_Click()
 {
-#ifdef DOVI_CON_MODELLI
     CursoreAttesa attesa;
     SysManModelli& modelli = SysManModelli::Corrente();
     // The window is loaded anew after each closing: each one brings this menu back.
     connect(&modelli, &SysManModelli::Chiusa, this, &SySManMenu::Mostra, Qt::UniqueConnection);
     hide();
     modelli.show();
-#endif
 }
 
 void SySManMenu::closeEvent(QCloseEvent* evento)

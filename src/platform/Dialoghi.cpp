@@ -1,4 +1,4 @@
-#include "Dialoghi.h"
+#include "platform/Dialoghi.h"
 
 #include <QApplication>
 #include <QFileDialog>

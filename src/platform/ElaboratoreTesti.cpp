@@ -1,4 +1,4 @@
-#include "ElaboratoreTesti.h"
+#include "platform/ElaboratoreTesti.h"
 
 #include <QBuffer>
 #include <QDir>

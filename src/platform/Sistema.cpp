@@ -1,4 +1,4 @@
-#include "Sistema.h"
+#include "platform/Sistema.h"
 
 #include <QThread>
 

@@ -1,12 +1,12 @@
 // The template maintenance window, offscreen, on both engines.
 
-#include "Configurazione.h"
-#include "Dati.h"
-#include "FileInTabella.h"
-#include "Obj.h"
-#include "Prova.h"
-#include "Recordset.h"
-#include "SysManModelli.h"
+#include "admin/SysManModelli.h"
+#include "common/Obj.h"
+#include "config/Configurazione.h"
+#include "data/Dati.h"
+#include "data/FileInTabella.h"
+#include "data/Recordset.h"
+#include "support/Prova.h"
 
 #include <QDir>
 #include <QFile>

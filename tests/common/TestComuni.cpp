@@ -1,8 +1,8 @@
-#include "Comuni.h"
-#include "FileImpostazioni.h"
-#include "Installazione.h"
-#include "Obj.h"
-#include "Prova.h"
+#include "common/Comuni.h"
+#include "common/FileImpostazioni.h"
+#include "common/Installazione.h"
+#include "common/Obj.h"
+#include "support/Prova.h"
 
 #include <QApplication>
 #include <QFile>

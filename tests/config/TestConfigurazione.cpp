@@ -1,5 +1,5 @@
-#include "Configurazione.h"
-#include "Prova.h"
+#include "config/Configurazione.h"
+#include "support/Prova.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Configurazione.h"
-#include "Dati.h"
-#include "Obj.h"
-#include "Prova.h"
-#include "SySManSettings.h"
+#include "common/Obj.h"
+#include "config/Configurazione.h"
+#include "config/SySManSettings.h"
+#include "data/Dati.h"
+#include "support/Prova.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "Dati.h"
-#include "Prova.h"
-#include "Schema.h"
+#include "data/Dati.h"
+#include "data/Schema.h"
+#include "support/Prova.h"
 
 #include <QComboBox>
 #include <QListWidget>

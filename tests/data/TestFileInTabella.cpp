@@ -1,6 +1,6 @@
-#include "Dati.h"
-#include "FileInTabella.h"
-#include "Prova.h"
+#include "data/Dati.h"
+#include "data/FileInTabella.h"
+#include "support/Prova.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,21 +1,18 @@
 // Start-up, login, main menu and administrator's menu, offscreen, on both engines.
 
-#include "Configurazione.h"
-#include "Connessione.h"
-#include "Dati.h"
-#include "FileInTabella.h"
-#include "Installazione.h"
-#include "Login.h"
-#include "Menu.h"
-#include "Password.h"
-#include "Prova.h"
-#include "Recordset.h"
-#include "SySManMenu.h"
-#include "SySManSettings.h"
-
-#ifdef DOVI_CON_MODELLI
-#include "SysManModelli.h"
-#endif
+#include "admin/SysManModelli.h"
+#include "common/Installazione.h"
+#include "config/Configurazione.h"
+#include "config/SySManSettings.h"
+#include "data/Connessione.h"
+#include "data/Dati.h"
+#include "data/FileInTabella.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "login/Login.h"
+#include "login/Menu.h"
+#include "login/SySManMenu.h"
+#include "support/Prova.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,9 +97,7 @@ public:
     static void Reimposta()
     {
         SySManSettings::Reimposta();
-#ifdef DOVI_CON_MODELLI
         SysManModelli::Reimposta();
-#endif
         SySManMenu::Reimposta();
         Login::Reimposta();
         Menu::Reimposta();
@@ -717,7 +712,6 @@ void TestLogin::menuAmministratore()
     QVERIFY(SySManMenu::Corrente().isVisible());
     QVERIFY(!MenuMostrato());
 
-#ifdef DOVI_CON_MODELLI
     // Templates: the same, through the window's closing signal, each time it is opened.
     for (int volta = 0; volta < 2; ++volta) {
         QTest::mouseClick(Controllo<QPushButton>(SySManMenu::Corrente(), "cmdModelli"), Qt::LeftButton);
@@ -728,7 +722,6 @@ void TestLogin::menuAmministratore()
         QVERIFY(SySManMenu::Corrente().isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-#endif
 
     // "Esci" of the administrator's menu goes back to the main menu.
     QTest::mouseClick(Controllo<QPushButton>(SySManMenu::Corrente(), "cmdChiudi"), Qt::LeftButton);

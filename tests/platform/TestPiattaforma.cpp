@@ -1,8 +1,8 @@
-#include "CursoreAttesa.h"
-#include "Dialoghi.h"
-#include "Prova.h"
-#include "Shell.h"
-#include "Sistema.h"
+#include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
+#include "platform/Shell.h"
+#include "platform/Sistema.h"
+#include "support/Prova.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

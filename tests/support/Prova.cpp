@@ -1,6 +1,6 @@
-#include "Prova.h"
+#include "support/Prova.h"
 
-#include "Schema.h"
+#include "data/Schema.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 
 // Scripted stand-ins for the platform, and temporary databases on both engines.
 
-#include "Connessione.h"
-#include "Dialoghi.h"
-#include "Shell.h"
-#include "Sistema.h"
+#include "data/Connessione.h"
+#include "platform/Dialoghi.h"
+#include "platform/Shell.h"
+#include "platform/Sistema.h"
 
 #include <QList>
 #include <QQueue>

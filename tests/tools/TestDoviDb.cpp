@@ -1,8 +1,8 @@
-#include "Dati.h"
-#include "FileInTabella.h"
-#include "Password.h"
-#include "Prova.h"
-#include "Recordset.h"
+#include "data/Dati.h"
+#include "data/FileInTabella.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "support/Prova.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

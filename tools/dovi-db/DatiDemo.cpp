@@ -1,10 +1,10 @@
 #include "DatiDemo.h"
 
 #include "FileDemo.h"
-#include "FileInTabella.h"
-#include "Password.h"
-#include "Recordset.h"
-#include "Schema.h"
+#include "data/FileInTabella.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
 
 #include <QDate>
 #include <QHash>

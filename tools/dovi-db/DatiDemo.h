@@ -2,7 +2,7 @@
 
 // The demonstration data of a new database.
 
-#include "Connessione.h"
+#include "data/Connessione.h"
 
 #include <QList>
 #include <QPair>

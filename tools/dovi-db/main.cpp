@@ -2,10 +2,10 @@
 // demonstration data, and sets a user's password hash. The program itself never creates tables.
 
 #include "DatiDemo.h"
-#include "Password.h"
-#include "Recordset.h"
-#include "Schema.h"
-#include "Sistema.h"
+#include "data/Password.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "platform/Sistema.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -2,19 +2,16 @@
 // (no database is opened) and drawn offscreen into a PNG file.
 //   dovi-schermate <output folder>
 
-#include "Configurazione.h"
-#include "Connessione.h"
-#include "Dati.h"
-#include "Login.h"
-#include "Menu.h"
-#include "Recordset.h"
-#include "Schema.h"
-#include "SySManMenu.h"
-#include "SySManSettings.h"
-
-#ifdef DOVI_CON_MODELLI
-#include "SysManModelli.h"
-#endif
+#include "admin/SysManModelli.h"
+#include "config/Configurazione.h"
+#include "config/SySManSettings.h"
+#include "data/Connessione.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "login/Login.h"
+#include "login/Menu.h"
+#include "login/SySManMenu.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,9 +104,7 @@ const QList<Schermata>& Schermate()
          }},
         {"sysmanmenu.png", [] { return new SySManMenu; }},
         {"sysmansettings.png", [] { return new SySManSettings; }},
-#ifdef DOVI_CON_MODELLI
         {"sysmanmodelli.png", [] { return new SysManModelli; }},
-#endif
     };
     return elenco;
 }

@@ -1,13 +1,13 @@
-#include "Finestre.h"
+#include "common/Risorse.h"
 
 #include <QtGlobal>
 
 static void RegistraRisorse()
 {
-    Q_INIT_RESOURCE(Finestre);
+    Q_INIT_RESOURCE(Risorse);
 }
 
-void InizializzaRisorseFinestre()
+void InizializzaRisorse()
 {
     static const bool registrate = (RegistraRisorse(), true);
     Q_UNUSED(registrate)
