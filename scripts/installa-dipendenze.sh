@@ -9,7 +9,7 @@ PACCHETTI=(
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
   postgresql postgresql-contrib
   qt6-image-formats-plugins qt6-translations-l10n
-  libsane-dev sane-utils
+  libsane-dev libsane1 sane-utils
   libquazip1-qt6-dev
   libsodium-dev
   xvfb xauth cups-client xdg-utils

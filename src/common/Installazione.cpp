@@ -35,6 +35,7 @@ bool Installazione::Leggi(const QString& percorso, QString* errore)
         {QStringLiteral("CITTAMITTENTE"), &CittaMittente},
         {QStringLiteral("RAGIONESOCIALE"), &RagioneSociale},
         {QStringLiteral("INDIRIZZOPOSTALE"), &IndirizzoPostale},
+        {QStringLiteral("DISPOSITIVOSCANNER"), &DispositivoScanner},
     };
     for (const VoceImpostazione& voce : voci)
         for (const auto& [chiave, valore] : chiavi)

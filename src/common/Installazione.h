@@ -13,6 +13,7 @@ struct Installazione
     QString CittaMittente;       // the sender's town in letters
     QString RagioneSociale;      // the company's name
     QString IndirizzoPostale;    // the company's postal address
+    QString DispositivoScanner;  // SANE name of the scanner ("scanimage -L" lists them); empty: the first found
 
     static Installazione& Corrente();
     // Reads the file (missing file: every value empty). False with the reason when it cannot be read.

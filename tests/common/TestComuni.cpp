@@ -228,7 +228,8 @@ private slots:
                 "ContattoCommerciale = Ufficio commerciale\r\n"
                 "DestinatarioFisso1 = mrossi\r\nDESTINATARIOFISSO2 = lverdi\r\nDestinatarioFisso3 = pneri\r\n"
                 "CittaMittente = Forlì\r\nRagioneSociale = Studio Tecnico Srl\r\n"
-                "\"IndirizzoPostale = Via Roma 1, 47121 Forlì\"\r\nAltro = x\r\n");
+                "\"IndirizzoPostale = Via Roma 1, 47121 Forlì\"\r\nAltro = x\r\n"
+                "DispositivoScanner = epson2:libusb:001:004\r\n");
         f.close();
         Installazione& i = Installazione::Corrente();
         QVERIFY(i.Leggi(percorso));
@@ -241,6 +242,7 @@ private slots:
         QCOMPARE(i.CittaMittente, QStringLiteral("Forlì"));
         QCOMPARE(i.RagioneSociale, QStringLiteral("Studio Tecnico Srl"));
         QCOMPARE(i.IndirizzoPostale, QStringLiteral("Via Roma 1, 47121 Forlì"));
+        QCOMPARE(i.DispositivoScanner, QStringLiteral("epson2:libusb:001:004"));
 
         // A missing file leaves every value empty; a folder in its place is an error.
         QVERIFY(i.Leggi(dir.filePath("manca.cfg")));

@@ -4,7 +4,10 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMutexLocker>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -169,3 +172,93 @@ QString DatabaseProva::Stringa() const
         return StringaPostgres(m_nomeDb, m_server);
     return QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(m_server, m_nomeDb);
 }
+
+ScannerProva::ScannerProva() : pagina(600, 800, QImage::Format_RGB32)
+{
+    pagina.fill(Qt::white);
+    pagina.setDotsPerMeterX(3937);
+    pagina.setDotsPerMeterY(3937);
+    Scanner::Imposta(this);
+}
+
+EsitoScansione ScannerProva::Scansiona(const QString& dispositivo, const QString& percorso,
+                                       const std::function<void(int)>& avanzamento,
+                                       const std::atomic<bool>& annulla)
+{
+    QImage copia;
+    EsitoScansione risultato;
+    bool attendi = false;
+    {
+        QMutexLocker blocco(&m_mutex);
+        dispositivi << dispositivo;
+        copia = pagina;
+        risultato = esito;
+        attendi = attendiAnnullamento;
+    }
+    if (avanzamento)
+        avanzamento(0);
+    if (attendi) {
+        for (int i = 0; i < 1000 && !annulla; ++i)
+            QThread::msleep(10);
+        return {EsitoScansione::Annullata, QStringLiteral("Acquisizione annullata.")};
+    }
+    if (!risultato.Riuscito())
+        return risultato;
+    QString motivo;
+    if (!ScriviTiff(copia, percorso, &motivo))
+        return {EsitoScansione::Fallita, motivo};
+    if (avanzamento)
+        avanzamento(100);
+    return risultato;
+}
+
+namespace SaneProva {
+
+namespace {
+QString Cartella()
+{
+    static QTemporaryDir cartella;
+    static const bool impostata = [] {
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(cartella.path()));
+        return true;
+    }();
+    Q_UNUSED(impostata);
+    return cartella.path();
+}
+
+bool Scrivi(const QString& percorso, const QByteArray& testo)
+{
+    QFile file(percorso);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(testo) == testo.size();
+}
+} // namespace
+
+bool Configura(const QStringList& impostazioni, bool conBackend)
+{
+    const QDir cartella(Cartella());
+    QList<QPair<QString, QString>> voci = {
+        {QStringLiteral("number_of_devices"), QStringLiteral("2")},
+        {QStringLiteral("mode"), QStringLiteral("Gray")},
+        {QStringLiteral("depth"), QStringLiteral("8")},
+        {QStringLiteral("resolution"), QStringLiteral("100.0")},
+        {QStringLiteral("test-picture"), QStringLiteral("\"Solid white\"")},
+        {QStringLiteral("br_x"), QStringLiteral("80.0")},
+        {QStringLiteral("br_y"), QStringLiteral("100.0")},
+    };
+    for (const QString& riga : impostazioni) {
+        const QString chiave = riga.section(u' ', 0, 0);
+        const QString valore = riga.section(u' ', 1);
+        auto voce = std::find_if(voci.begin(), voci.end(), [&](const auto& v) { return v.first == chiave; });
+        if (voce != voci.end())
+            voce->second = valore;
+        else
+            voci.append({chiave, valore});
+    }
+    QByteArray test;
+    for (const auto& [chiave, valore] : voci)
+        test += (chiave + u' ' + valore + u'\n').toUtf8();
+    return Scrivi(cartella.filePath(QStringLiteral("dll.conf")), conBackend ? "test\n" : "") &&
+           Scrivi(cartella.filePath(QStringLiteral("test.conf")), test);
+}
+
+} // namespace SaneProva

@@ -4,10 +4,13 @@
 
 #include "data/Connessione.h"
 #include "platform/Dialoghi.h"
+#include "platform/Scanner.h"
 #include "platform/Shell.h"
 #include "platform/Sistema.h"
 
+#include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <functional>
@@ -104,6 +107,33 @@ public:
     QDateTime Adesso() override { return adesso; }
     void Pausa(int) override { ++pause; }
 };
+
+// A scanner that writes a given page, or fails or is cancelled as scripted.
+class ScannerProva final : public Scanner
+{
+public:
+    ScannerProva();
+    ~ScannerProva() override { Scanner::Imposta(nullptr); }
+
+    QImage pagina; // written as the scanned page (a white 600 x 800 page at 100 dpi to start)
+    EsitoScansione esito{EsitoScansione::Riuscita, {}}; // anything else: nothing is written
+    bool attendiAnnullamento = false; // blocks until cancelled, as a slow scanner would
+    QStringList dispositivi;          // the device asked for, one per scan
+
+    EsitoScansione Scansiona(const QString& dispositivo, const QString& percorso,
+                             const std::function<void(int)>& avanzamento, const std::atomic<bool>& annulla) override;
+
+private:
+    QMutex m_mutex;
+};
+
+// SANE's virtual "test" devices alone, through a temporary SANE_CONFIG_DIR that stays the same for
+// the whole process (SANE reads the variable once).
+namespace SaneProva {
+// Writes dll.conf (with the test backend, or with no backend at all) and test.conf: the defaults
+// (two devices, 8-bit grey, 100 dpi, 80 x 100 mm, solid white) changed by the given "key value" lines.
+bool Configura(const QStringList& impostazioni = {}, bool conBackend = true);
+} // namespace SaneProva
 
 // Data tests take the engine from a "motore" column of their _data() rows.
 Q_DECLARE_METATYPE(Motore)

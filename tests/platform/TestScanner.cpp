@@ -1,0 +1,237 @@
+// The SANE scanner against SANE's virtual test devices, and the progress dialog around a scan.
+
+#include "platform/Scanner.h"
+#include "support/Prova.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+Q_DECLARE_METATYPE(EsitoScansione::Stato)
+
+namespace {
+
+EsitoScansione Scansiona(const QString& dispositivo, const QString& percorso, std::atomic<bool>* annulla = nullptr,
+                         int annullaOltre = 101)
+{
+    std::atomic<bool> mai{false};
+    std::atomic<bool>& segnale = annulla ? *annulla : mai;
+    return Scanner::Corrente().Scansiona(
+        dispositivo, percorso,
+        [&](int percentuale) {
+            if (percentuale > annullaOltre)
+                segnale = true;
+        },
+        segnale);
+}
+
+QByteArray Contenuto(const QString& percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestScanner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void PaginaNelFileTiff_data();
+    void PaginaNelFileTiff();
+    void ErroriLascianoIlFile_data();
+    void ErroriLascianoIlFile();
+    void AnnullataAMetaPagina();
+    void AvanzamentoSiAnnullaDalPulsante();
+    void AvanzamentoRiportaLEsito();
+};
+
+void TestScanner::PaginaNelFileTiff_data()
+{
+    QTest::addColumn<QString>("dispositivo");
+    QTest::addColumn<QStringList>("impostazioni");
+    QTest::addColumn<QSize>("dimensione");
+    QTest::addColumn<QRgb>("colore");
+    QTest::addColumn<bool>("aColori");
+
+    const QRgb bianco = qRgb(255, 255, 255), nero = qRgb(0, 0, 0);
+    // 80 x 100 mm at 100 dpi.
+    const QSize pagina(314, 393);
+    QTest::newRow("grigio 8 bit, primo dispositivo") << QString() << QStringList() << pagina << bianco << false;
+    QTest::newRow("dispositivo scelto") << QStringLiteral("test:1") << QStringList() << pagina << bianco << false;
+    QTest::newRow("bianco e nero: un bit acceso e' nero")
+        << QString() << QStringList{QStringLiteral("depth 1"), QStringLiteral("test-picture \"Solid black\"")}
+        << pagina << nero << false;
+    QTest::newRow("bianco e nero: un bit spento e' bianco")
+        << QString() << QStringList{QStringLiteral("depth 1")} << pagina << bianco << false;
+    QTest::newRow("grigio 16 bit") << QString() << QStringList{QStringLiteral("depth 16")} << pagina << bianco << false;
+    QTest::newRow("colori 8 bit")
+        << QString() << QStringList{QStringLiteral("mode Color"), QStringLiteral("test-picture \"Solid black\"")}
+        << pagina << nero << true;
+    QTest::newRow("colori 16 bit")
+        << QString() << QStringList{QStringLiteral("mode Color"), QStringLiteral("depth 16")} << pagina << bianco
+        << true;
+    QTest::newRow("colori in tre passate")
+        << QString() << QStringList{QStringLiteral("mode Color"), QStringLiteral("three-pass true")} << pagina
+        << bianco << true;
+    // The test device's hand scanner has its own width and tells the length only at the end.
+    QTest::newRow("lunghezza della pagina ignota")
+        << QString() << QStringList{QStringLiteral("hand-scanner true")} << QSize(433, 669) << bianco << false;
+    QTest::newRow("300 dpi") << QString() << QStringList{QStringLiteral("resolution 300.0")} << QSize(944, 1181)
+                             << bianco << false;
+}
+
+void TestScanner::PaginaNelFileTiff()
+{
+    QFETCH(QString, dispositivo);
+    QFETCH(QStringList, impostazioni);
+    QFETCH(QSize, dimensione);
+    QFETCH(QRgb, colore);
+    QFETCH(bool, aColori);
+    QVERIFY(SaneProva::Configura(impostazioni));
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("00001-2011.tif"));
+
+    const EsitoScansione esito = Scansiona(dispositivo, percorso);
+    QCOMPARE(esito.motivo, QString());
+    QCOMPARE(esito.stato, EsitoScansione::Riuscita);
+
+    QImageReader lettore(percorso);
+    QCOMPARE(lettore.format(), QByteArray("tiff"));
+    const QImage pagina = lettore.read();
+    QVERIFY2(!pagina.isNull(), qPrintable(lettore.errorString()));
+    QCOMPARE(pagina.size(), dimensione);
+    QCOMPARE(pagina.pixel(dimensione.width() / 2, dimensione.height() / 2), colore);
+    QCOMPARE(pagina.pixel(dimensione.width() - 1, dimensione.height() - 1), colore);
+    QCOMPARE(pagina.pixelFormat().colorModel() == QPixelFormat::RGB, aColori);
+    // The page carries the scan resolution.
+    const int dpi = impostazioni.contains(QStringLiteral("resolution 300.0")) ? 300 : 100;
+    QCOMPARE(qRound(pagina.dotsPerMeterX() * 0.0254), dpi);
+}
+
+void TestScanner::ErroriLascianoIlFile_data()
+{
+    QTest::addColumn<QString>("dispositivo");
+    QTest::addColumn<QStringList>("impostazioni");
+    QTest::addColumn<bool>("conBackend");
+    QTest::addColumn<QString>("sottocartella");
+    QTest::addColumn<QString>("motivo");
+
+    QTest::newRow("nessuno scanner") << QString() << QStringList() << false << QString()
+                                     << QStringLiteral("Nessuno scanner disponibile.");
+    QTest::newRow("scanner configurato assente")
+        << QStringLiteral("test:7") << QStringList() << true << QString()
+        << QStringLiteral("Impossibile aprire lo scanner \"test:7\": scanner inesistente o impostazioni non valide.");
+    QTest::newRow("carta inceppata durante la lettura")
+        << QString() << QStringList{QStringLiteral("read-status-code SANE_STATUS_JAMMED")} << true << QString()
+        << QStringLiteral("L'acquisizione dallo scanner \"test:0\" si è interrotta: carta inceppata nell'alimentatore.");
+    QTest::newRow("errore di comunicazione durante la lettura")
+        << QString() << QStringList{QStringLiteral("read-status-code SANE_STATUS_IO_ERROR")} << true << QString()
+        << QStringLiteral(
+               "L'acquisizione dallo scanner \"test:0\" si è interrotta: errore di comunicazione con lo scanner.");
+    QTest::newRow("cartella inesistente") << QString() << QStringList() << true << QStringLiteral("manca")
+                                          << QStringLiteral("la cartella non esiste");
+}
+
+void TestScanner::ErroriLascianoIlFile()
+{
+    QFETCH(QString, dispositivo);
+    QFETCH(QStringList, impostazioni);
+    QFETCH(bool, conBackend);
+    QFETCH(QString, sottocartella);
+    QFETCH(QString, motivo);
+    QVERIFY(SaneProva::Configura(impostazioni, conBackend));
+    QTemporaryDir cartella;
+    const QString percorso =
+        cartella.filePath(sottocartella.isEmpty() ? QStringLiteral("p.tif") : sottocartella + QStringLiteral("/p.tif"));
+    if (sottocartella.isEmpty()) {
+        QFile vecchio(percorso);
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("pagina precedente");
+    }
+
+    const EsitoScansione esito = Scansiona(dispositivo, percorso);
+    QCOMPARE(esito.stato, EsitoScansione::Fallita);
+    QVERIFY2(esito.motivo.contains(motivo), qPrintable(esito.motivo));
+    QCOMPARE(Contenuto(percorso), sottocartella.isEmpty() ? QByteArray("pagina precedente") : QByteArray());
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files).size(), sottocartella.isEmpty() ? 1 : 0);
+}
+
+void TestScanner::AnnullataAMetaPagina()
+{
+    // Many small reads, so the request comes while the page is being read.
+    QVERIFY(SaneProva::Configura({QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 1000")}));
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(QStringLiteral("p.tif"));
+    std::atomic<bool> annulla{false};
+    int ultimo = 0;
+    const EsitoScansione esito = Scanner::Corrente().Scansiona(
+        {}, percorso,
+        [&](int percentuale) {
+            ultimo = percentuale;
+            if (percentuale >= 30)
+                annulla = true;
+        },
+        annulla);
+    QCOMPARE(esito.stato, EsitoScansione::Annullata);
+    QCOMPARE(esito.motivo, QStringLiteral("Acquisizione annullata."));
+    QVERIFY(ultimo < 40);
+    QVERIFY(!QFile::exists(percorso));
+    // The device is free again for the next scan.
+    QVERIFY(SaneProva::Configura());
+    QCOMPARE(Scansiona({}, percorso).stato, EsitoScansione::Riuscita);
+}
+
+void TestScanner::AvanzamentoSiAnnullaDalPulsante()
+{
+    ScannerProva scanner;
+    scanner.attendiAnnullamento = true;
+    QTemporaryDir cartella;
+    bool visto = false;
+    QTimer premi;
+    QObject::connect(&premi, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialogo = qobject_cast<QProgressDialog*>(w);
+            if (dialogo && dialogo->objectName() == QLatin1String(NomeAvanzamentoScansione) && dialogo->isVisible()) {
+                visto = dialogo->isModal() || dialogo->windowModality() != Qt::NonModal;
+                auto* annulla = dialogo->findChild<QPushButton*>();
+                QVERIFY(annulla);
+                QCOMPARE(annulla->text(), QStringLiteral("Annulla"));
+                annulla->click();
+                premi.stop();
+            }
+        }
+    });
+    premi.start(20);
+    const EsitoScansione esito = ScansionaConAvanzamento(nullptr, QStringLiteral("test:0"), cartella.filePath("p.tif"));
+    QVERIFY(visto);
+    QCOMPARE(esito.stato, EsitoScansione::Annullata);
+    QCOMPARE(scanner.dispositivi, QStringList{QStringLiteral("test:0")});
+    QVERIFY(!QFile::exists(cartella.filePath("p.tif")));
+}
+
+void TestScanner::AvanzamentoRiportaLEsito()
+{
+    ScannerProva scanner;
+    QTemporaryDir cartella;
+    EsitoScansione esito = ScansionaConAvanzamento(nullptr, {}, cartella.filePath("p.tif"));
+    QCOMPARE(esito.stato, EsitoScansione::Riuscita);
+    QCOMPARE(QImage(cartella.filePath("p.tif")).size(), QSize(600, 800));
+
+    scanner.esito = {EsitoScansione::Fallita, QStringLiteral("Carta inceppata.")};
+    esito = ScansionaConAvanzamento(nullptr, {}, cartella.filePath("q.tif"));
+    QCOMPARE(esito.stato, EsitoScansione::Fallita);
+    QCOMPARE(esito.motivo, QStringLiteral("Carta inceppata."));
+    // No dialog stays behind.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!w->isVisible());
+}
+
+QTEST_MAIN(TestScanner)
+#include "TestScanner.moc"
