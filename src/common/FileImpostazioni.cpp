@@ -1,8 +1,9 @@
 #include "common/FileImpostazioni.h"
 
+#include "platform/ScritturaFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -87,19 +88,13 @@ bool LeggiFileImpostazioni(const QString& percorso, QList<VoceImpostazione>& voc
 bool ScriviFileImpostazioni(const QString& percorso, const QList<QPair<QString, QString>>& righe,
                             QString* errore)
 {
-    QSaveFile file(percorso);
-    if (QFileInfo(percorso).isDir() || !file.open(QIODevice::WriteOnly)) {
+    if (QFileInfo(percorso).isDir()) {
         if (errore)
-            *errore = Motivo(percorso, file);
+            *errore = QStringLiteral("al suo posto c'è una cartella");
         return false;
     }
     QByteArray contenuto;
     for (const auto& [chiave, valore] : righe)
         contenuto += (chiave + QStringLiteral(" = ") + valore + QStringLiteral("\r\n")).toUtf8();
-    if (file.write(contenuto) != contenuto.size() || !file.commit()) {
-        if (errore)
-            *errore = Motivo(percorso, file);
-        return false;
-    }
-    return true;
+    return ScriviFileIntero(percorso, contenuto, errore);
 }

@@ -1,12 +1,14 @@
 #include "platform/ElaboratoreTesti.h"
 
+#include "platform/ScritturaFile.h"
+
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -691,17 +693,8 @@ bool ElaboratoreTesti::Salva(const QString& percorso)
             return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
     }
 
-    // Unbuffered, so that a full disk fails the write itself and nothing half-written is committed.
-    QSaveFile uscita(percorso);
-    if (!uscita.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fallisci(QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(percorso, uscita.errorString()));
-    const QByteArray& dati = archivio.data();
-    if (uscita.write(dati) != dati.size()) {
-        const QString motivo = uscita.errorString();
-        uscita.cancelWriting();
+    QString motivo;
+    if (!ScriviFileIntero(percorso, archivio.data(), &motivo))
         return Fallisci(QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(percorso, motivo));
-    }
-    if (!uscita.commit())
-        return Fallisci(QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(percorso, uscita.errorString()));
     return true;
 }

@@ -297,6 +297,24 @@ private slots:
         QCOMPARE(Contenuto(), prima);
         QVERIFY(m_dialoghi->UltimoMessaggio().startsWith("Impossibile scrivere"));
     }
+    // On a full disk "Salva" says so and the settings file keeps its old content.
+    void DiscoPienoNonSvuota()
+    {
+        DiscoProva disco;
+        if (!disco.Pronto())
+            QSKIP("Impossibile montare un tmpfs di prova (serve root): prova del disco pieno saltata");
+        ImpostaCartellaConfigurazione(disco.Cartella());
+        Completa();
+        QVERIFY(SalvaConfigurazione());
+        const QByteArray prima = Contenuto();
+        QVERIFY(disco.Riempi());
+        NomeDbDovi = "altro.sqlite";
+        QVERIFY(!SalvaConfigurazione());
+        QCOMPARE(Contenuto(), prima);
+        QVERIFY(m_dialoghi->UltimoMessaggio().startsWith("Impossibile scrivere il file di configurazione '" +
+                                                         disco.Cartella() + "/config.cfg': "));
+        ImpostaCartellaConfigurazione(m_dir->path());
+    }
 };
 
 QTEST_MAIN(TestConfigurazione)

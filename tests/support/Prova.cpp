@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sys/mount.h>
+
 QList<BoxMostrato> DialoghiProva::Messaggi() const
 {
     QList<BoxMostrato> risultato;
@@ -262,3 +264,36 @@ bool Configura(const QStringList& impostazioni, bool conBackend)
 }
 
 } // namespace SaneProva
+
+DiscoProva::DiscoProva(qint64 byte)
+{
+    const QByteArray opzioni = "size=" + QByteArray::number(byte) + ",mode=0700";
+    m_montato = m_dir.isValid() &&
+                ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        opzioni.constData()) == 0;
+}
+
+DiscoProva::~DiscoProva()
+{
+    if (m_montato)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+bool DiscoProva::Riempi()
+{
+    QFile riempitivo(m_dir.filePath(QStringLiteral(".riempitivo")));
+    if (!m_montato || !riempitivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    const QByteArray blocco(4096, 'x');
+    while (riempitivo.write(blocco) == blocco.size()) {
+    }
+    // The last partial page, byte by byte.
+    while (riempitivo.write("x", 1) == 1) {
+    }
+    return true;
+}
+
+void DiscoProva::Libera()
+{
+    QFile::remove(m_dir.filePath(QStringLiteral(".riempitivo")));
+}

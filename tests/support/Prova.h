@@ -176,3 +176,24 @@ private:
     QString m_server;
     bool m_pronto = false;
 };
+
+// A small file system (tmpfs) mounted in a temporary folder for the object's life, for tests of a
+// full disk. Mounting needs root: Pronto() is false where it is not permitted (the test skips).
+class DiscoProva
+{
+public:
+    explicit DiscoProva(qint64 byte = 256 * 1024);
+    ~DiscoProva();
+    DiscoProva(const DiscoProva&) = delete;
+    DiscoProva& operator=(const DiscoProva&) = delete;
+
+    bool Pronto() const { return m_montato; }
+    QString Cartella() const { return m_dir.path(); }
+    // Takes all the space left with one file; Libera() gives it back.
+    bool Riempi();
+    void Libera();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_montato = false;
+};

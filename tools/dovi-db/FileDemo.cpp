@@ -1,5 +1,7 @@
 #include "FileDemo.h"
 
+#include "platform/ScritturaFile.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <quazip.h>
@@ -446,9 +447,6 @@ bool ScriviSchemaFlusso(const QString& percorso)
 
 bool ScriviEml(const QString& percorso)
 {
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QString testo = QStringLiteral("X-Unsent: 1\r\n"
                                          "From: \r\n"
                                          "To: \r\n"
@@ -469,8 +467,7 @@ bool ScriviEml(const QString& percorso)
                                          "\r\n"
                                          "DOVI INGEGNERIA S.p.A.\r\n"
                                          "Via dell'Industria, 12 - 20121 Milano\r\n");
-    file.write(testo.toUtf8());
-    return file.commit();
+    return ScriviFileIntero(percorso, testo.toUtf8());
 }
 
 bool ScriviPdfDocumento(const QString& percorso, const ContenutoDocumento& contenuto)
