@@ -13,9 +13,11 @@
 #include "platform/Shell.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTableWidget>
 
 namespace {
@@ -168,7 +170,7 @@ QString SysManModelli::NumeroSelezionato() const
 
 QString SysManModelli::NomeCopia(const QString& codice, const QString& tipoDoc)
 {
-    // Code and type come from the table: they name a file in the program's folder and nothing else.
+    // Code and type come from the table: they name a file in the copies' folder and nothing else.
     QString nome = codice + u'.' + tipoDoc;
     nome.replace(u'/', u'_');
     nome.replace(QChar(u'\0'), u'_');
@@ -179,6 +181,14 @@ QString SysManModelli::NomeCopia(const QString& codice, const QString& tipoDoc)
         if (nome.compare(QLatin1String(proprio), Qt::CaseInsensitive) == 0)
             nome.prepend(u'_');
     return nome;
+}
+
+QString SysManModelli::CartellaCopie()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty())
+        return {};
+    return cache + QStringLiteral("/modelli");
 }
 
 void SysManModelli::cmdAggiungi_Click()
@@ -291,8 +301,10 @@ void SysManModelli::VisualizzaModello()
     const QString tipoDoc = rs.Testo(QStringLiteral("TipoDoc"));
     ChiudiRecordset(rs);
 
-    const QString copia = CartellaConfigurazione() + u'/' + NomeCopia(codice, tipoDoc);
-    bool riprodotto = EstraiFileDaCampo(CnPrincipale, TabellaModelli, n, copia);
+    const QString cartella = CartellaCopie();
+    const QString copia = cartella + u'/' + NomeCopia(codice, tipoDoc);
+    bool riprodotto = !cartella.isEmpty() && QDir().mkpath(cartella) &&
+                      EstraiFileDaCampo(CnPrincipale, TabellaModelli, n, copia);
     if (riprodotto) {
         if (!ImageViewer_Path.isEmpty() && tipoDoc.toLower().startsWith(QLatin1String("tif")))
             riprodotto = Shell::Corrente().ApriVisualizzatore(ImageViewer_Path, copia);

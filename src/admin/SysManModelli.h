@@ -40,8 +40,11 @@ public:
     QString NumeroSelezionato() const;
 
     // The file name of a template's copy: code, ".", type, with nothing in them that could reach
-    // outside the program's folder.
+    // outside the copies' folder.
     static QString NomeCopia(const QString& codice, const QString& tipoDoc);
+    // Where "Visualizza" writes its copies: a folder of the user's cache, never the program's folder,
+    // where Qt and the program read their settings and plugins. Empty when there is no such folder.
+    static QString CartellaCopie();
 
 signals:
     // The window has been closed; the administrator's menu shows itself again.

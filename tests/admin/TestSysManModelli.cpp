@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,11 +90,13 @@ struct Ambiente
         ImpostaCartellaConfigurazione(cartella.path());
         ImageViewer_Path.clear();
         Obj::Corrente().Reimposta();
+        QDir(SysManModelli::CartellaCopie()).removeRecursively();
     }
     ~Ambiente()
     {
         ImpostaCartellaConfigurazione({});
         ImageViewer_Path.clear();
+        QDir(SysManModelli::CartellaCopie()).removeRecursively();
     }
 
     DialoghiProva dialoghi;
@@ -155,6 +158,9 @@ class TestSysManModelli : public QObject
     Q_OBJECT
 
 private slots:
+    // The copies' folder lies under the test's own cache, not the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void finestra_data() { SoloMotore(); }
     // Caption, grid layout and content in the order of the description; empty cells for Null.
     void finestra()
@@ -412,7 +418,7 @@ private slots:
         QTest::addColumn<QString>("visore");
         QTest::addColumn<bool>("esitoShell");
         QTest::addColumn<QString>("azione"); // empty: nothing is opened
-        QTest::addColumn<QString>("copia");  // file expected in the program's folder, empty: none
+        QTest::addColumn<QString>("copia");  // file expected in the copies' folder, empty: none
         QTest::addColumn<QString>("messaggio");
         const QString visore = QStringLiteral("/usr/bin/visore");
         const QString vista = QStringLiteral("visualizzatore");
@@ -433,6 +439,10 @@ private slots:
             QTest::newRow(p + "codice con un percorso")
                 << m << qint64(0) << QStringLiteral("../../fuori") << QStringLiteral("doc") << QString()
                 << true << apri << QStringLiteral(".._.._fuori.doc") << QString();
+            // A name that Qt would read as its own settings, beside the program.
+            QTest::newRow(p + "qt.conf")
+                << m << qint64(0) << QStringLiteral("qt") << QStringLiteral("conf") << QString() << true
+                << apri << QStringLiteral("qt.conf") << QString();
             QTest::newRow(p + "apertura non riuscita")
                 << m << qint64(0) << QStringLiteral("Fax") << QStringLiteral("doc") << QString() << false
                 << apri << QStringLiteral("Fax.doc") << NonRiprodotto;
@@ -469,17 +479,20 @@ private slots:
             QCOMPARE(a.dialoghi.Messaggi().first().titolo, TitoloInformazione);
             QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Informazione);
         }
-        const QStringList scritti = QDir(programma).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(scritti, copia.isEmpty() ? QStringList() : QStringList{copia});
-        QCOMPARE(QDir(a.cartella.filePath(QStringLiteral("uno"))).entryList(QDir::Files).size(), 0);
-        QCOMPARE(QDir(a.cartella.path()).entryList(QDir::Files).size(), 0);
+        // Nothing lands in or around the program's folder; the copy is in the copies' folder.
+        for (const QString& cartella : {programma, a.cartella.filePath(QStringLiteral("uno")), a.cartella.path()})
+            QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const QString copie = SysManModelli::CartellaCopie();
+        QVERIFY(!copie.startsWith(programma));
+        QCOMPARE(QDir(copie).entryList(QDir::Files | QDir::Hidden),
+                 copia.isEmpty() ? QStringList() : QStringList{copia});
         if (azione.isEmpty()) {
             QVERIFY(a.shell.chiamate.isEmpty());
             return;
         }
         QCOMPARE(a.shell.chiamate.size(), 1);
         QCOMPARE(a.shell.chiamate[0].azione, azione);
-        QCOMPARE(a.shell.chiamate[0].percorso, programma + u'/' + copia);
+        QCOMPARE(a.shell.chiamate[0].percorso, copie + u'/' + copia);
         if (azione == QLatin1String("visualizzatore"))
             QCOMPARE(a.shell.chiamate[0].programma, visore);
     }
@@ -532,7 +545,7 @@ private slots:
         QVERIFY(Seleziona(w, n));
         Clic(w, "cmdVisualizza");
         QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
-        const QString copia = CartellaConfigurazione() + QStringLiteral("/Lett_Leg.dotx");
+        const QString copia = SysManModelli::CartellaCopie() + QStringLiteral("/Lett_Leg.dotx");
         QCOMPARE(a.shell.chiamate.size(), 1);
         QCOMPARE(a.shell.chiamate[0].percorso, copia);
         QVERIFY(ContenutoFile(copia) == contenuto);
@@ -599,7 +612,7 @@ private slots:
         QTest::newRow("installazione") << QStringLiteral("Installazione") << QStringLiteral("CFG")
                                        << QStringLiteral("_Installazione.CFG");
     }
-    // The copy's name stays inside the program's folder and leaves the program's own files alone.
+    // The copy's name stays inside the copies' folder and leaves the program's own files alone.
     void nomeCopia()
     {
         QFETCH(QString, codice);
