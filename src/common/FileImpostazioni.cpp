@@ -6,6 +6,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 bool Blank(QChar c)
@@ -19,13 +25,6 @@ void AggiungiVoce(QList<VoceImpostazione>& voci, const QString& voce)
     if (uguale < 0)
         return;
     voci << VoceImpostazione{voce.left(uguale).trimmed().toUpper(), voce.mid(uguale + 1).trimmed()};
-}
-
-QString Motivo(const QString& percorso, const QFileDevice& file)
-{
-    if (QFileInfo(percorso).isDir())
-        return QStringLiteral("al suo posto c'è una cartella");
-    return file.errorString();
 }
 
 } // namespace
@@ -68,18 +67,40 @@ QList<VoceImpostazione> VociImpostazioni(const QString& testo)
 bool LeggiFileImpostazioni(const QString& percorso, QList<VoceImpostazione>& voci, QString* errore)
 {
     voci.clear();
-    QFile file(percorso);
-    if (QFileInfo(percorso).isDir() || !file.open(QIODevice::ReadOnly)) {
+    const auto fallita = [errore](const QString& motivo) {
         if (errore)
-            *errore = Motivo(percorso, file);
+            *errore = motivo;
         return false;
+    };
+    // Opened without waiting (a FIFO would block here) and checked on the open descriptor, so that
+    // what is read is the file that was checked.
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fallita(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int causa = errno;
+        ::close(fd);
+        if (info.st_mode == 0)
+            return fallita(QString::fromLocal8Bit(std::strerror(causa)));
+        return fallita(S_ISDIR(info.st_mode) ? QStringLiteral("al suo posto c'è una cartella")
+                                             : QStringLiteral("non è un file regolare"));
     }
-    const QByteArray contenuto = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errore)
-            *errore = file.errorString();
-        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fallita(file.errorString());
     }
+    const QString troppoGrande =
+        QStringLiteral("è troppo grande (più di %1 byte)").arg(DimensioneMassimaImpostazioni);
+    if (info.st_size > DimensioneMassimaImpostazioni)
+        return fallita(troppoGrande);
+    // The file may grow after the check: never read more than the limit.
+    const QByteArray contenuto = file.read(DimensioneMassimaImpostazioni + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fallita(file.errorString());
+    if (contenuto.size() > DimensioneMassimaImpostazioni)
+        return fallita(troppoGrande);
     QStringDecoder utf8(QStringDecoder::Utf8);
     voci = VociImpostazioni(utf8(contenuto));
     return true;

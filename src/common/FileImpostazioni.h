@@ -20,7 +20,11 @@ struct VoceImpostazione
 // item is split at its first "=". Items without "=" (blank lines included) are left out.
 QList<VoceImpostazione> VociImpostazioni(const QString& testo);
 
-// Reads the UTF-8 file into its items. False, with the reason, when it cannot be opened or read.
+// Settings files are a few lines long; anything larger is not one.
+inline constexpr qint64 DimensioneMassimaImpostazioni = 1024 * 1024;
+
+// Reads the UTF-8 file into its items. False, with the reason, when it cannot be opened or read, or is
+// not a regular file (a device, a FIFO) of at most DimensioneMassimaImpostazioni bytes.
 bool LeggiFileImpostazioni(const QString& percorso, QList<VoceImpostazione>& voci, QString* errore = nullptr);
 
 // Replaces the file whole with one "Chiave = valore" line per pair, CR LF ended, in UTF-8 (an old copy

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -314,6 +315,36 @@ private slots:
         QVERIFY(m_dialoghi->UltimoMessaggio().startsWith("Impossibile scrivere il file di configurazione '" +
                                                          disco.Cartella() + "/config.cfg': "));
         ImpostaCartellaConfigurazione(m_dir->path());
+    }
+    // Only a regular file of a sane size is read: a link to an endless device, a FIFO with no writer
+    // or a huge file give the reading message at once, and the settings dialog opens.
+    void FileNonRegolare_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("collegamento a /dev/zero") << "zero" << "non è un file regolare";
+        QTest::newRow("FIFO") << "fifo" << "non è un file regolare";
+        QTest::newRow("troppo grande") << "grande" << "è troppo grande (più di 1048576 byte)";
+    }
+    void FileNonRegolare()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, motivo);
+        const QString percorso = PercorsoConfigurazione();
+        if (tipo == "zero") {
+            QVERIFY(QFile::link("/dev/zero", percorso));
+        } else if (tipo == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(percorso).constData(), 0600), 0);
+        } else {
+            Scrivi("ProviderDovi = SQLite\r\n");
+            QVERIFY(QFile::resize(percorso, 1024 * 1024 + 1));
+        }
+        QVERIFY(CaricaConfigurazione());
+        QCOMPARE(m_dialogoMostrato, 1);
+        QCOMPARE(m_dialoghi->Messaggi().size(), 1);
+        QCOMPARE(m_dialoghi->UltimoMessaggio(),
+                 "Impossibile leggere il file di configurazione '" + percorso + "': " + motivo + ".");
+        QVERIFY(ProviderDovi.isEmpty());
     }
 };
 
