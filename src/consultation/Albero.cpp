@@ -1,0 +1,555 @@
+#include "Albero.h"
+
+#include "QueryAlbero.h"
+#include "common/Obj.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+#include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
+
+#include <QPalette>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Per node: its key, its image index and its 1-based index.
+constexpr int RuoloChiave = Qt::UserRole;
+constexpr int RuoloImmagine = Qt::UserRole + 1;
+constexpr int RuoloIndice = Qt::UserRole + 2;
+
+struct Radice
+{
+    QString valore;
+    QString immagine;
+};
+
+// Root key value and image of each tree type; an unknown type has no root.
+std::optional<Radice> RadiceDi(const QString& tipologia)
+{
+    const QString t = tipologia.toLower();
+    if (t == QLatin1String("ricevuti"))
+        return Radice{QStringLiteral("ATTIVI"), QStringLiteral("#Ricevuta")};
+    if (t == QLatin1String("archiviati"))
+        return Radice{QStringLiteral("ELIMINATI"), QStringLiteral("#Archiviata")};
+    if (t == QLatin1String("restesa"))
+        return Radice{QStringLiteral("RICERCA ESTESA"), QStringLiteral("#Restesa")};
+    if (t == QLatin1String("singolo documento"))
+        return Radice{QStringLiteral("SINGOLO DOCUMENTO"), QStringLiteral("#SH")};
+    return std::nullopt;
+}
+
+QChar Livello(const QString& chiave) { return chiave.size() > 1 ? chiave.at(1) : QChar(); }
+bool Documento(const QString& chiave) { return chiave.contains(QLatin1String("doc")); }
+
+} // namespace
+
+Albero& AlberoDocumenti()
+{
+    static Albero albero;
+    return albero;
+}
+
+QString Albero::Enc(const QVariant& Livello, const QVariant& Chiave)
+{
+    return QLatin1Char('#') + Livello.toString() + QLatin1Char('#') + Chiave.toString();
+}
+
+QTreeWidgetItem* Albero::Nodo(int indice) const
+{
+    return indice >= 1 && indice <= NumeroNodi() ? m_nodi.at(indice - 1) : nullptr;
+}
+
+int Albero::Indice(const QTreeWidgetItem* nodo) { return nodo ? nodo->data(0, RuoloIndice).toInt() : 0; }
+QString Albero::Chiave(const QTreeWidgetItem* nodo) { return nodo ? nodo->data(0, RuoloChiave).toString() : QString(); }
+int Albero::Immagine(const QTreeWidgetItem* nodo) { return nodo ? nodo->data(0, RuoloImmagine).toInt() : 0; }
+
+int Albero::IndiceImmagine(const QString& chiave) const { return mImageList ? mImageList->Indice(chiave) : 0; }
+
+void Albero::ImpostaImmagine(QTreeWidgetItem* nodo, int immagine)
+{
+    nodo->setData(0, RuoloImmagine, immagine);
+    nodo->setIcon(0, mImageList ? mImageList->Immagine(immagine) : QIcon());
+}
+
+QTreeWidgetItem* Albero::NuovoNodo(QTreeWidgetItem* padre, const QString& chiave, const QString& testo, int immagine)
+{
+    auto* nodo = new QTreeWidgetItem(QStringList{testo});
+    nodo->setData(0, RuoloChiave, chiave);
+    nodo->setData(0, RuoloIndice, NumeroNodi() + 1);
+    ImpostaImmagine(nodo, immagine);
+    if (padre)
+        padre->addChild(nodo);
+    else if (mTreeView)
+        mTreeView->addTopLevelItem(nodo);
+    m_nodi << nodo;
+    m_chiavi.insert(chiave, nodo);
+    return nodo;
+}
+
+void Albero::AggiungiNodo(const QVariant& Level, const QVariant& LevelParent, const QString& Src, const QString& Dest,
+                          const QString& Testo, const QVariant& icon, const QVariant& selicon, bool)
+{
+    const QString chiavePadre = Enc(LevelParent, Src);
+    QTreeWidgetItem* padre = m_chiavi.value(chiavePadre);
+    if (!padre)
+        throw ErroreAlbero(QStringLiteral("Nodo padre '%1' non trovato.").arg(chiavePadre));
+    const QString chiave = Enc(Level, Dest);
+    if (m_chiavi.contains(chiave))
+        throw ErroreAlbero(QStringLiteral("Il nodo '%1' è già presente.").arg(chiave));
+    // The tree shows one image whether or not the node is selected.
+    Q_UNUSED(selicon);
+    NuovoNodo(padre, chiave, Testo, IndiceImmagine(QLatin1Char('#') + icon.toString()));
+}
+
+void Albero::AggiungiLivello(int Niveau, int NiveauParent, const Sql& SQLString, bool opzione, int campiaggiuntivi)
+{
+    Recordset rs;
+    ApriRecordset(rs, CnPrincipale, SQLString);
+    if (!rs.Aperto())
+        return;
+    // Every tree statement yields Dest, the parent's value, Text and Tipo in this order.
+    constexpr int dest = 0, testo = 2, tipo = 3;
+    const QString livello = QString::number(Niveau);
+    const QString livelloPadre = QString::number(NiveauParent);
+    const QString separatore = QStringLiteral("    -    ");
+    // Consecutive rows mostly share their parent: their nodes join it together.
+    QTreeWidgetItem* padre = nullptr;
+    QString valorePadre;
+    for (; !rs.Fine(); rs.Avanti()) {
+        const QString valore = rs.Valore(1).toString();
+        if (!padre || valore != valorePadre) {
+            valorePadre = valore;
+            padre = m_chiavi.value(Enc(livelloPadre, valore));
+            if (!padre)
+                throw ErroreAlbero(QStringLiteral("Nodo padre '%1' non trovato.").arg(Enc(livelloPadre, valore)));
+        }
+        const QString chiave = Enc(livello, rs.Valore(dest));
+        // The same document through two distribution rows of the user: it is shown once, as first found.
+        if (m_chiavi.contains(chiave))
+            continue;
+        QString t;
+        if (opzione) {
+            t = rs.Valore(2).toString();
+            for (int i = 0; i < campiaggiuntivi; ++i)
+                t += separatore + rs.Valore(3 + i).toString();
+        } else {
+            t = rs.Valore(testo).toString();
+        }
+        NuovoNodo(padre, chiave, t, IndiceImmagine(QLatin1Char('#') + rs.Valore(tipo).toString()));
+    }
+    ChiudiRecordset(rs);
+}
+
+void Albero::Svuota()
+{
+    // Items are owned by the widget while they hang in it; a widget that is gone took them along.
+    if (mTreeView)
+        mTreeView->clear();
+    else
+        for (QTreeWidgetItem* nodo : std::as_const(m_nodi))
+            if (!nodo->parent())
+                delete nodo;
+    m_nodi.clear();
+    m_chiavi.clear();
+}
+
+void Albero::AggiungiRadice(const QString& testo1, const QString& Tipologia)
+{
+    const auto radice = RadiceDi(Tipologia);
+    if (!radice)
+        return;
+    QTreeWidgetItem* nodo = NuovoNodo(nullptr, Enc(0, radice->valore), testo1, IndiceImmagine(radice->immagine));
+    if (mTreeView)
+        mTreeView->setCurrentItem(nodo);
+}
+
+void Albero::Imposta(QTreeWidget* vData1, const ListaImmagini* vData2, const QString& testo1,
+                     const QString& Tipologia)
+{
+    if (mTreeView != vData1) {
+        // The nodes of an earlier tree stay with that tree.
+        m_nodi.clear();
+        m_chiavi.clear();
+    }
+    mTreeView = vData1;
+    mImageList = vData2;
+    if (mTreeView) {
+        mTreeView->setSortingEnabled(false);
+        mTreeView->setUniformRowHeights(true);
+        mTreeView->setHeaderHidden(true);
+        mTreeView->setColumnCount(1);
+        mTreeView->setIconSize(QSize(16, 16));
+    }
+    AzzeraSelezione();
+    Svuota();
+    AggiungiRadice(testo1, Tipologia);
+}
+
+void Albero::Pulisci(const QString& testo1, const QString& Tipologia)
+{
+    // The selection named nodes of the tree that goes now; it would name other nodes of the new one.
+    AzzeraSelezione();
+    Svuota();
+    AggiungiRadice(testo1, Tipologia);
+}
+
+void Albero::Espandi(const QString& Tipologia)
+{
+    if (const auto radice = RadiceDi(Tipologia))
+        Espansione(Enc(0, radice->valore));
+}
+
+void Albero::Espansione(const QString& Cosa)
+{
+    if (QTreeWidgetItem* nodo = NodoDaChiave(Cosa))
+        nodo->setExpanded(true);
+}
+
+void Albero::Implosione(const QString& Cosa)
+{
+    if (QTreeWidgetItem* nodo = NodoDaChiave(Cosa))
+        nodo->setExpanded(false);
+}
+
+void Albero::Rinumera(qsizetype da)
+{
+    for (qsizetype i = da; i < m_nodi.size(); ++i)
+        m_nodi[i]->setData(0, RuoloIndice, static_cast<int>(i) + 1);
+}
+
+void Albero::TogliAdHocDaAlbero(const QVariant& IndexKey)
+{
+    if (IndexKey.toString().isEmpty())
+        return;
+    QTreeWidgetItem* nodo = Nodo(IndexKey.toInt());
+    if (!nodo)
+        return;
+    // The node and its descendants leave the list; the later nodes move up.
+    QList<QTreeWidgetItem*> via{nodo};
+    for (qsizetype i = 0; i < via.size(); ++i)
+        for (int c = 0; c < via[i]->childCount(); ++c)
+            via << via[i]->child(c);
+    for (QTreeWidgetItem* n : std::as_const(via))
+        m_chiavi.remove(Chiave(n));
+    const qsizetype primo = Indice(nodo) - 1;
+    const QSet<QTreeWidgetItem*> tolti(via.cbegin(), via.cend());
+    m_nodi.erase(std::remove_if(m_nodi.begin() + primo, m_nodi.end(),
+                                [&](QTreeWidgetItem* n) { return tolti.contains(n); }),
+                 m_nodi.end());
+    Rinumera(primo);
+    delete nodo;
+}
+
+void Albero::IconaAdHocSullAlbero(const QVariant& IndexNodo, const QVariant& IconaIn)
+{
+    const QString chiave = mImageList ? mImageList->Chiave(IconaIn.toInt()) : QString();
+    QString letta;
+    if (chiave == QLatin1String("#DUN"))
+        letta = QStringLiteral("#DUL");
+    else if (chiave == QLatin1String("#N"))
+        letta = QStringLiteral("#L");
+    else
+        return;
+    if (QTreeWidgetItem* nodo = Nodo(IndexNodo.toInt()))
+        ImpostaImmagine(nodo, IndiceImmagine(letta));
+}
+
+bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const QString& TipologiaAlbero, bool estesa)
+{
+    const CursoreAttesa attesa;
+    // The nodes are built away from the widget and shown together at the end: no view update per node.
+    QTreeWidget* vista = mTreeView;
+    try {
+        const int livello =
+            ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente), true).toInt();
+        Pulisci(TitoloAlbero1, TipologiaAlbero);
+        QTreeWidgetItem* radice = vista && vista->topLevelItemCount() > 0 ? vista->takeTopLevelItem(0) : nullptr;
+        mTreeView = nullptr;
+        try {
+            for (const auto& l : QueryAlbero::LivelliAlbero(estesa, TitoloAlbero1, UtenteCorrente, SqlRicerca, livello))
+                AggiungiLivello(l.livello, l.livelloPadre, l.sql);
+        } catch (...) {
+            mTreeView = vista;
+            delete radice;
+            m_nodi.clear();
+            m_chiavi.clear();
+            throw;
+        }
+        mTreeView = vista;
+        if (vista && radice) {
+            vista->addTopLevelItem(radice);
+            vista->setCurrentItem(radice);
+        }
+        Espandi(TipologiaAlbero);
+        return true;
+    } catch (const ErroreDatabase& e) {
+        Svuota();
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile leggere l'elenco dei documenti.\n") +
+                                           e.Descrizione(),
+                                       TitoloErrore, Icona::Critica);
+    } catch (const ErroreAlbero& e) {
+        Svuota();
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile leggere l'elenco dei documenti.\n") +
+                                           e.Descrizione(),
+                                       TitoloErrore, Icona::Critica);
+    }
+    return false;
+}
+
+void Albero::Reimposta()
+{
+    Svuota();
+    mTreeView = nullptr;
+    mImageList = nullptr;
+    AzzeraSelezione();
+}
+
+// ---- Multi-selection
+
+void Albero::AzzeraSelezione()
+{
+    mMultiselezione = {RigaSelezione{}};
+    m_righeVive.clear();
+}
+
+void Albero::ColoraNodo(int IndexNodo, int Modo)
+{
+    QTreeWidgetItem* nodo = Nodo(IndexNodo);
+    if (!nodo || (Modo != 1 && Modo != 2))
+        return;
+    if (Modo == 1) {
+        nodo->setBackground(0, QColor(0, 0, 128));
+        nodo->setForeground(0, QColor(Qt::white));
+        return;
+    }
+    const QPalette tavolozza = mTreeView ? mTreeView->palette() : QPalette();
+    nodo->setBackground(0, tavolozza.color(QPalette::Base));
+    nodo->setForeground(0, tavolozza.color(QPalette::Text));
+    nodo->setSelected(false);
+}
+
+void Albero::TogliEvidenziazione()
+{
+    for (int i = 1; i <= NumeroNodi(); ++i)
+        ColoraNodo(i, 2);
+}
+
+void Albero::EvidenziaSelezione()
+{
+    if (m_rinvioRidisegno > 0)
+        return;
+    TogliEvidenziazione();
+    QHash<int, int> scelti; // folder index -> its selected documents
+    for (const RigaSelezione& r : std::as_const(mMultiselezione)) {
+        if (!Viva(r))
+            continue;
+        ColoraNodo(r.indice.toInt(), 1);
+        if (!r.cartella.toString().isEmpty())
+            ++scelti[r.cartella.toInt()];
+    }
+    for (auto it = scelti.cbegin(); it != scelti.cend(); ++it)
+        if (QTreeWidgetItem* cartella = Nodo(it.key()); cartella && cartella->childCount() == it.value())
+            ColoraNodo(it.key(), 1);
+}
+
+void Albero::Deseleziona()
+{
+    const QPalette tavolozza = mTreeView ? mTreeView->palette() : QPalette();
+    for (QTreeWidgetItem* nodo : std::as_const(m_nodi)) {
+        nodo->setBackground(0, tavolozza.color(QPalette::Base));
+        nodo->setForeground(0, tavolozza.color(QPalette::Text));
+    }
+    AzzeraSelezione();
+}
+
+QVariant Albero::InsertNode(const QString& KeyNodo, const QString& IndexNodo, const QVariant& ImageNodo,
+                            bool Shift_Or_Control_Premuti)
+{
+    QTreeWidgetItem* nodo = Nodo(IndexNodo.toInt());
+    if (!nodo)
+        return {};
+    if (nodo->childCount() > 0) {
+        // Each document below toggles; the repaint is done once, after the last.
+        ++m_rinvioRidisegno;
+        for (int c = 0; c < nodo->childCount(); ++c) {
+            QTreeWidgetItem* figlio = nodo->child(c);
+            InsertNode(Chiave(figlio), QString::number(Indice(figlio)), Immagine(figlio), Shift_Or_Control_Premuti);
+        }
+        --m_rinvioRidisegno;
+    } else if (Documento(KeyNodo)) {
+        const bool livello3 = Livello(KeyNodo) == QLatin1Char('3');
+        const auto riga = m_righeVive.constFind(KeyNodo);
+        if (riga != m_righeVive.cend()) {
+            if (Shift_Or_Control_Premuti)
+                ColoraNodo(IndexNodo.toInt(), 2);
+            mMultiselezione[*riga] = RigaSelezione{};
+            m_righeVive.erase(riga);
+            if (livello3)
+                ColoraNodo(Indice(nodo->parent()), 2);
+            return {};
+        }
+        RigaSelezione& ultima = mMultiselezione.last();
+        ultima.chiave = KeyNodo;
+        ultima.indice = IndexNodo;
+        ultima.immagine = ImageNodo;
+        if (livello3)
+            ultima.cartella = Indice(nodo->parent());
+        m_righeVive.insert(KeyNodo, mMultiselezione.size() - 1);
+        mMultiselezione << RigaSelezione{};
+    }
+    if (Shift_Or_Control_Premuti)
+        EvidenziaSelezione();
+    return {};
+}
+
+QTreeWidgetItem* Albero::Successivo(QTreeWidgetItem* nodo)
+{
+    if (nodo->childCount() > 0)
+        return nodo->child(0);
+    for (QTreeWidgetItem* n = nodo; n; n = n->parent()) {
+        QTreeWidgetItem* padre = n->parent();
+        if (!padre)
+            return nullptr;
+        const int i = padre->indexOfChild(n);
+        if (i + 1 < padre->childCount())
+            return padre->child(i + 1);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* Albero::Precedente(QTreeWidgetItem* nodo)
+{
+    QTreeWidgetItem* padre = nodo->parent();
+    if (!padre)
+        return nullptr;
+    const int i = padre->indexOfChild(nodo);
+    if (i == 0)
+        return padre;
+    QTreeWidgetItem* n = padre->child(i - 1);
+    while (n->childCount() > 0)
+        n = n->child(n->childCount() - 1);
+    return n;
+}
+
+// True when a comes before b in tree order.
+bool Albero::Prima(const QTreeWidgetItem* a, const QTreeWidgetItem* b)
+{
+    auto percorso = [](const QTreeWidgetItem* n) {
+        QList<int> p;
+        for (; n->parent(); n = n->parent())
+            p.prepend(n->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(n)));
+        return p;
+    };
+    return percorso(a) < percorso(b);
+}
+
+int Albero::Up1_Or_Down2(int N1, int N2) const
+{
+    QTreeWidgetItem* a = Nodo(N1);
+    QTreeWidgetItem* b = Nodo(N2);
+    if (!a || !b)
+        return 1;
+    auto livello = [](const QTreeWidgetItem* n) { return Livello(Chiave(n)).unicode(); };
+    while (livello(a) != livello(b)) {
+        QTreeWidgetItem*& piuProfondo = livello(a) > livello(b) ? a : b;
+        if (!piuProfondo->parent())
+            break;
+        piuProfondo = piuProfondo->parent();
+    }
+    return a != b && Prima(a, b) ? 2 : 1;
+}
+
+void Albero::InsertNodeRange(int IndexStart, int IndexFinish)
+{
+    QTreeWidgetItem* a = Nodo(IndexStart);
+    QTreeWidgetItem* b = Nodo(IndexFinish);
+    if (!a || !b)
+        return;
+    const bool giu = Up1_Or_Down2(IndexStart, IndexFinish) == 2;
+
+    // The document at one end of a subtree, and its level-2 boundary (itself, or its folder).
+    struct Estremo
+    {
+        QTreeWidgetItem* documento = nullptr;
+        QTreeWidgetItem* confine = nullptr;
+    };
+    auto estremo = [](QTreeWidgetItem* n, bool primo) {
+        while (n->childCount() > 0)
+            n = n->child(primo ? 0 : n->childCount() - 1);
+        const QString chiave = Chiave(n);
+        if (!Documento(chiave))
+            return Estremo{};
+        return Estremo{n, Livello(chiave) == QLatin1Char('3') ? n->parent() : n};
+    };
+    // Each end moves towards the other until its subtree ends on a document.
+    Estremo daA, daB;
+    for (;;) {
+        daA = estremo(a, giu);
+        if (daA.documento)
+            break;
+        a = giu ? Successivo(a) : Precedente(a);
+        if (!a)
+            return;
+    }
+    for (;;) {
+        daB = estremo(b, !giu);
+        if (daB.documento)
+            break;
+        b = giu ? Precedente(b) : Successivo(b);
+        if (!b)
+            return;
+    }
+    const Estremo& alto = giu ? daA : daB;
+    const Estremo& basso = giu ? daB : daA;
+
+    Deseleziona();
+    ++m_rinvioRidisegno;
+    auto inserisci = [this](QTreeWidgetItem* n) {
+        InsertNode(Chiave(n), QString::number(Indice(n)), Immagine(n), true);
+    };
+    for (QTreeWidgetItem* n = alto.confine; n; n = Successivo(n)) {
+        if (Livello(Chiave(n)) == QLatin1Char('2'))
+            inserisci(n);
+        if (n == basso.confine)
+            break;
+    }
+    // Documents of an end's folder outside the range leave it again.
+    if (alto.documento != alto.confine)
+        for (int c = 0; c < alto.confine->indexOfChild(alto.documento); ++c)
+            inserisci(alto.confine->child(c));
+    if (basso.documento != basso.confine)
+        for (int c = basso.confine->indexOfChild(basso.documento) + 1; c < basso.confine->childCount(); ++c)
+            inserisci(basso.confine->child(c));
+    --m_rinvioRidisegno;
+    EvidenziaSelezione();
+}
+
+QVariant Albero::Print_mMultiselezione(int Colonna, const QString& Chiave_ValoreSingolo) const
+{
+    if (Colonna < 0 || Colonna > 3)
+        return QString();
+    auto cella = [Colonna](const RigaSelezione& r) -> QVariant {
+        switch (Colonna) {
+        case 0: return r.chiave;
+        case 1: return r.indice;
+        case 2: return r.immagine;
+        default: return r.cartella;
+        }
+    };
+    if (!Chiave_ValoreSingolo.isEmpty()) {
+        for (const RigaSelezione& r : mMultiselezione)
+            if (Viva(r) && r.chiave.right(10) == Chiave_ValoreSingolo)
+                return cella(r);
+        return QString();
+    }
+    QStringList valori;
+    for (const RigaSelezione& r : mMultiselezione) {
+        if (!Viva(r) || (Colonna == 3 && r.cartella.toString().isEmpty()))
+            continue;
+        valori << (Colonna == 0 ? r.chiave.right(10) : cella(r).toString());
+    }
+    return valori.join(SeparatoreElenco);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "data/Sql.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTreeWidget>
+#include <QVariant>
+#include <stdexcept>
+
+class ListaImmagini;
+
+// A node that cannot be added (its parent is not in the tree, or its key already is).
+class ErroreAlbero : public std::runtime_error
+{
+public:
+    explicit ErroreAlbero(const QString& descrizione)
+        : std::runtime_error(descrizione.toStdString()), m_descrizione(descrizione)
+    {
+    }
+    const QString& Descrizione() const { return m_descrizione; }
+
+private:
+    QString m_descrizione;
+};
+
+// The document tree of the consultation window: a root naming the view, the directions, the job-order
+// folders and the documents, each node with a unique key "#<level>#<value>".
+//
+// Nodes are also numbered from 1 in the order they were added; a removal renumbers the later ones.
+// Callers hold nodes by that number between two rebuilds, as the selection does.
+class Albero
+{
+public:
+    Albero() = default;
+    Albero(const Albero&) = delete;
+    Albero& operator=(const Albero&) = delete;
+
+    // Adds a child of the node keyed Enc(LevelParent, Src), keyed Enc(Level, Dest). icon and selicon
+    // are image keys without "#"; an image the list lacks leaves the node without one. Throws
+    // ErroreAlbero when the parent is missing or the key exists already.
+    void AggiungiNodo(const QVariant& Level, const QVariant& LevelParent, const QString& Src, const QString& Dest,
+                      const QString& Testo, const QVariant& icon, const QVariant& selicon, bool grassetto = false);
+    // One node per row of the statement on the main connection: value in column Dest, parent's value in
+    // the second column, text in column Text (or, with opzione, the third column followed by the next
+    // campiaggiuntivi columns joined by "    -    "), image in column Tipo. A row whose node is in the
+    // tree already is skipped. Throws ErroreDatabase or ErroreAlbero.
+    void AggiungiLivello(int Niveau, int NiveauParent, const Sql& SQLString, bool opzione = false,
+                         int campiaggiuntivi = 1);
+    // Binds the tree and its images, resets the selection, clears the tree and adds the root of the tree
+    // type ("ricevuti", "archiviati", "restesa", "singolo documento", any case; another adds no root).
+    void Imposta(QTreeWidget* vData1, const ListaImmagini* vData2, const QString& testo1,
+                 const QString& Tipologia = {});
+    static QString Enc(const QVariant& Livello, const QVariant& Chiave);
+    void Espandi(const QString& Tipologia = {});
+    void Espansione(const QString& Cosa);
+    void Implosione(const QString& Cosa);
+    // Clears the tree and adds the root again. The selection goes with the nodes it named.
+    void Pulisci(const QString& testo1, const QString& Tipologia);
+    // Removes the node at the index with its descendants; the empty text or an index naming no node does
+    // nothing.
+    void TogliAdHocDaAlbero(const QVariant& IndexKey);
+    // Shows a document as read: the unread images (urgent or for information) become the read ones.
+    // IconaIn is the index of the node's image when it was selected.
+    void IconaAdHocSullAlbero(const QVariant& IndexNodo, const QVariant& IconaIn);
+
+    // Rebuilds the whole tree for a search: the user's visibility level, then the directions, folders and
+    // documents of each direction. SqlRicerca is a condition over the tree queries' aliases (T, X, TB, E,
+    // C, DC) with its values, or empty; estesa chooses the queries of the extensive search. Shows the
+    // hourglass meanwhile. On a database error the tree is left empty (no root), the user is told, and
+    // the result is false.
+    bool Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const QString& TipologiaAlbero, bool estesa);
+
+    // Multi-selection: documents only; a node with children stands for its documents.
+    void Deseleziona();
+    // Toggles the node's documents in the selection; with a modifier held the selection is repainted.
+    // An index naming no node changes nothing.
+    QVariant InsertNode(const QString& KeyNodo, const QString& IndexNodo, const QVariant& ImageNodo,
+                        bool Shift_Or_Control_Premuti);
+    // The selection becomes the documents from the anchor's to the clicked node's, both included, in
+    // the order the tree shows them. Indexes naming no node change nothing.
+    void InsertNodeRange(int IndexStart, int IndexFinish);
+    // 2 when node N2 lies below node N1 (compared at the level of the shallower one), 1 otherwise.
+    int Up1_Or_Down2(int N1, int N2) const;
+    // Column 0: protocol labels, 1: node indexes, 2: image indexes, 3: folder indexes of the selected
+    // documents, joined by SeparatoreElenco in selection order. With a label: that document's cell.
+    QVariant Print_mMultiselezione(int Colonna, const QString& Chiave_ValoreSingolo = {}) const;
+
+    // Reading the nodes.
+    QTreeWidget* TreeView() const { return mTreeView; }
+    int NumeroNodi() const { return static_cast<int>(m_nodi.size()); }
+    // The node at the 1-based index; nullptr outside 1..NumeroNodi().
+    QTreeWidgetItem* Nodo(int indice) const;
+    QTreeWidgetItem* NodoDaChiave(const QString& chiave) const { return m_chiavi.value(chiave); }
+    static int Indice(const QTreeWidgetItem* nodo);
+    static QString Chiave(const QTreeWidgetItem* nodo);
+    // Index of the node's image in the image list; 0 for none.
+    static int Immagine(const QTreeWidgetItem* nodo);
+
+    // Back to the state of a new instance (tests).
+    void Reimposta();
+
+private:
+    void ColoraNodo(int IndexNodo, int Modo);
+    void TogliEvidenziazione();
+    void EvidenziaSelezione();
+    void Svuota();
+    void AggiungiRadice(const QString& testo1, const QString& Tipologia);
+    QTreeWidgetItem* NuovoNodo(QTreeWidgetItem* padre, const QString& chiave, const QString& testo, int immagine);
+    void ImpostaImmagine(QTreeWidgetItem* nodo, int immagine);
+    int IndiceImmagine(const QString& chiave) const;
+    void Rinumera(qsizetype da);
+    // Tree order with every node expanded.
+    static QTreeWidgetItem* Successivo(QTreeWidgetItem* nodo);
+    static QTreeWidgetItem* Precedente(QTreeWidgetItem* nodo);
+    static bool Prima(const QTreeWidgetItem* a, const QTreeWidgetItem* b);
+
+    struct RigaSelezione
+    {
+        QString chiave;    // the document node's key
+        QString indice;    // its index, as text
+        QVariant immagine; // its image index
+        QVariant cartella; // index of its job-order folder, for a document inside one
+    };
+    bool Viva(const RigaSelezione& r) const { return r.chiave.contains(QLatin1String("doc")); }
+    void AzzeraSelezione();
+
+    QPointer<QTreeWidget> mTreeView;
+    const ListaImmagini* mImageList = nullptr;
+    QList<QTreeWidgetItem*> m_nodi;
+    QHash<QString, QTreeWidgetItem*> m_chiavi;
+    QList<RigaSelezione> mMultiselezione;
+    QHash<QString, qsizetype> m_righeVive; // key -> row of mMultiselezione
+    // While a range or a node's documents are being toggled, the repaint waits for the outermost call,
+    // which always ends with one.
+    int m_rinvioRidisegno = 0;
+};
+
+// The process-wide tree, created on first use.
+Albero& AlberoDocumenti();

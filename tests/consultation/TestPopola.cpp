@@ -1,0 +1,366 @@
+// Rebuilding the document tree from a small register on both engines: every view gives the same nodes.
+
+#include "support/Prova.h"
+#include "common/Obj.h"
+#include "consultation/Albero.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+
+#include <QDate>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+void Inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
+{
+    QStringList segnaposto;
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        segnaposto << QStringLiteral("?");
+    Esegui(CnPrincipale, Sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(tabella, colonne.join(u','), segnaposto.join(u',')),
+                             valori));
+}
+
+const QVariant Nullo(QMetaType::fromType<QString>());
+
+struct Doc
+{
+    int numero;
+    const char* inOut;
+    QDate data;
+    const char* commessa; // "12-2007", or "" for none
+    const char* tipologia;
+    bool conFile;
+    const char* mittente; // nullptr for none
+};
+
+// Levels: "Lettera" 3, "Circolare" 1; "Sconosciuta" has no Entita row.
+const Doc Documenti[] = {
+    {1, "In", QDate(2007, 3, 5), "", "Lettera", true, "Fornitore Srl"},
+    {2, "In", QDate(2007, 3, 6), "", "Lettera", true, "Ditta 2"},
+    {3, "In", QDate(2007, 3, 4), "", "Lettera", true, "Ditta 3"},
+    {4, "In", QDate(2007, 3, 7), "", "Lettera", true, nullptr},
+    {5, "In", QDate(2007, 3, 8), "12-2007", "Lettera", true, "Ditta 5"},
+    {6, "In", QDate(2007, 3, 2), "12-2007", "Lettera", true, "Ditta 6"},
+    {7, "Out", QDate(2007, 3, 3), "7-2006", "Lettera", true, "Ditta 7"},
+    {8, "Out", QDate(2007, 3, 1), "", "Lettera", true, "Ditta 8"},
+    {9, "In", QDate(2007, 3, 15), "", "Lettera", false, "Ditta 9"},
+    {10, "In", QDate(2007, 3, 16), "", "Sconosciuta", true, "Ditta 10"},
+    {11, "In", QDate(2007, 3, 11), "3-2007", "Lettera", true, "Ditta 11"},
+    {12, "In", QDate(2007, 3, 9), "", "Lettera", true, "Ditta 12"},
+    {13, "In", QDate(2007, 3, 10), "", "Circolare", true, "Ditta 13"},
+    {14, "Out", QDate(2007, 3, 13), "12-2007", "Lettera", true, "Ditta 14"},
+    {15, "In", QDate(2007, 3, 12), "12-2007", "Circolare", true, "Ditta 15"},
+    {16, "Out", QDate(2007, 3, 14), "9-2007", "Lettera", true, "Ditta 16"},
+};
+
+struct Invio
+{
+    int numero;
+    const char* utente;
+    const char* tipo;
+    const char* stato;
+    int eliminato;
+};
+
+const Invio Distribuzione[] = {
+    {1, "mrossi", "Urgente", "Non letto", 0},
+    {2, "mrossi", "Urgente", "Letto", 0},
+    {2, "mrossi", "Per conoscenza", "Letto", 0}, // twice to the same user: shown once
+    {3, "mrossi", "Per conoscenza", "Non Letto", 0},
+    {3, "lbianchi", "Urgente", "Letto", 0},
+    {4, "mrossi", "Per conoscenza", "Letto", 0},
+    {5, "mrossi", "Urgente", "Non letto", 0},
+    {6, "mrossi", "Per conoscenza", "Letto", 0},
+    {7, "mrossi", "Urgente", "Letto", 0},
+    {8, "mrossi", "Urgente", "Non letto", 1},
+    {9, "mrossi", "Urgente", "Non letto", 0},
+    {10, "mrossi", "Urgente", "Non letto", 0},
+    {11, "mrossi", "Urgente", "Non letto", 0},
+    {11, "lbianchi", "Per conoscenza", "Non letto", 0},
+    {12, "lbianchi", "Per conoscenza", "Letto", 0},
+    {13, "lbianchi", "Urgente", "Non letto", 0},
+    {15, "lbianchi", "Urgente", "Letto", 0},
+    {16, "mrossi", "Urgente", "Non letto", 0},
+};
+
+// Urgent and for information, read and unread, deleted, a job order mrossi does not want (3-2007), both
+// directions, documents without a stored file or a visibility level, a job order missing from Commesse.
+void CaricaRegistro()
+{
+    Inserisci(QStringLiteral("Utenti"), {QStringLiteral("ID"), QStringLiteral("Identifier"), QStringLiteral("Visibilita")},
+              {1, QStringLiteral("mrossi"), 2});
+    Inserisci(QStringLiteral("Utenti"), {QStringLiteral("ID"), QStringLiteral("Identifier"), QStringLiteral("Visibilita")},
+              {2, QStringLiteral("lbianchi"), 1});
+    for (const auto& [tipologia, livello] : {std::pair{"Lettera", 3}, std::pair{"Circolare", 1}})
+        Inserisci(QStringLiteral("Entita"),
+                  {QStringLiteral("Tipologia"), QStringLiteral("Attivita"), QStringLiteral("Visibilita")},
+                  {QString::fromUtf8(tipologia), QStringLiteral("Generale"), livello});
+    const struct
+    {
+        int nr;
+        const char* numero;
+        const char* anno;
+        const char* parola;
+    } commesse[] = {{1, "12", "2007", "ponte"}, {2, "7", "2006", "strada"}, {3, "3", "2007", "escluso"}};
+    for (const auto& c : commesse)
+        Inserisci(QStringLiteral("Commesse"),
+                  {QStringLiteral("NrProtocollo"), QStringLiteral("NrComme"), QStringLiteral("Anno"),
+                   QStringLiteral("KeyWord")},
+                  {c.nr, QString::fromUtf8(c.numero), QString::fromUtf8(c.anno), QString::fromUtf8(c.parola)});
+    Inserisci(QStringLiteral("DocCommesse"), {QStringLiteral("NrProtocollo"), QStringLiteral("Utente")},
+              {3, QStringLiteral("mrossi")});
+    for (const Doc& d : Documenti) {
+        const QStringList commessa = QString::fromUtf8(d.commessa).split(u'-');
+        Inserisci(QStringLiteral("TbDocumenti"),
+                  {QStringLiteral("NrProtocollo"), QStringLiteral("Numero"), QStringLiteral("Anno"),
+                   QStringLiteral("InOut"), QStringLiteral("DataRic"), QStringLiteral("NumeroCommessa"),
+                   QStringLiteral("AnnoCommessa"), QStringLiteral("Mittente"), QStringLiteral("Oggetto"),
+                   QStringLiteral("Tipologia"), QStringLiteral("Attivita")},
+                  {100 + d.numero, d.numero, 2007, QString::fromUtf8(d.inOut), d.data,
+                   commessa.size() == 2 ? QVariant(commessa[0]) : Nullo,
+                   commessa.size() == 2 ? QVariant(commessa[1]) : QVariant(QStringLiteral("")),
+                   d.mittente ? QVariant(QString::fromUtf8(d.mittente)) : Nullo,
+                   QStringLiteral("oggetto %1").arg(d.numero), QString::fromUtf8(d.tipologia),
+                   QStringLiteral("Generale")});
+        if (d.conFile)
+            Inserisci(QStringLiteral("TbBinary"), {QStringLiteral("NrProtocollo"), QStringLiteral("Nome")},
+                      {100 + d.numero, QStringLiteral("%1").arg(d.numero)});
+    }
+    for (const Invio& i : Distribuzione)
+        Inserisci(QStringLiteral("DocInviati"),
+                  {QStringLiteral("Utente"), QStringLiteral("Numero"), QStringLiteral("Anno"), QStringLiteral("Tipo"),
+                   QStringLiteral("Stato"), QStringLiteral("Eliminato")},
+                  {QString::fromUtf8(i.utente), i.numero, 2007, QString::fromUtf8(i.tipo), QString::fromUtf8(i.stato),
+                   i.eliminato});
+}
+
+// One node as the tree holds it: key, text, image index, parent's key.
+QString Riga(const QString& chiave, const QString& testo, int immagine, const QString& padre)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4").arg(chiave, testo).arg(immagine).arg(padre);
+}
+
+QString Documento(int numero, int livello, int immagine, const QString& padre)
+{
+    const Doc& d = Documenti[numero - 1];
+    const QString etichetta = QStringLiteral("%1-2007").arg(numero, 5, 10, QLatin1Char('0'));
+    const QString testo = QStringLiteral("[%1 ] [%2] [%3] [oggetto %4]")
+                              .arg(d.data.toString(QStringLiteral("dd-MM-yyyy")), etichetta,
+                                   QString::fromUtf8(d.mittente ? d.mittente : "").toUpper())
+                              .arg(numero);
+    return Riga(QStringLiteral("#%1#doc.").arg(livello) + etichetta, testo, immagine, padre);
+}
+
+// Image indexes.
+enum { Ricevuta = 1, Restesa, Archiviata, Commessa, Out, In, SH, N, DUL, L, DUN };
+
+QStringList Dump(const Albero& albero)
+{
+    QStringList righe;
+    for (int i = 1; i <= albero.NumeroNodi(); ++i) {
+        const QTreeWidgetItem* n = albero.Nodo(i);
+        righe << Riga(Albero::Chiave(n), n->text(0), Albero::Immagine(n), Albero::Chiave(n->parent()));
+        if (Albero::Indice(n) != i)
+            righe << QStringLiteral("indice sbagliato");
+    }
+    return righe;
+}
+
+const QString DirIn = QStringLiteral("#1#IN");
+const QString DirOut = QStringLiteral("#1#OU");
+
+QStringList Radice(const QString& valore, int immagine)
+{
+    return {Riga(QStringLiteral("#0#") + valore, valore, immagine, {}),
+            Riga(DirIn, QStringLiteral("Documenti IN"), In, QStringLiteral("#0#") + valore),
+            Riga(DirOut, QStringLiteral("Documenti OUT"), Out, QStringLiteral("#0#") + valore)};
+}
+
+// The user condition of the personal views.
+Sql Personale(const QString& utente, int eliminato)
+{
+    return Sql(" X.Utente = ") + V(utente) + Sql(" AND X.Eliminato = ") + V(eliminato);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Sql)
+
+class TestPopola : public QObject
+{
+    Q_OBJECT
+
+private:
+    SistemaProva m_sistema;
+    DialoghiProva m_dialoghi;
+    QTreeWidget m_vg1;
+
+private Q_SLOTS:
+    void init()
+    {
+        AlberoDocumenti().Reimposta();
+        m_dialoghi.Pulisci();
+        AlberoDocumenti().Imposta(&m_vg1, &Obj::Corrente().VIL1, QStringLiteral("ATTIVI"),
+                                  QStringLiteral("ricevuti"));
+    }
+
+    void viste_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("utente");
+        QTest::addColumn<Sql>("ricerca");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("tipologia");
+        QTest::addColumn<bool>("estesa");
+        QTest::addColumn<QStringList>("nodi");
+
+        const QString c12In = QStringLiteral("#2#IN12-2007");
+        const QString c3In = QStringLiteral("#2#IN3-2007");
+        const QString c7Out = QStringLiteral("#2#OU7-2006");
+        const QString c12Out = QStringLiteral("#2#OU12-2007");
+        const QString cartella12 = Riga(c12In, QStringLiteral("[0012-2007] [PONTE]"), Commessa, DirIn);
+
+        // Folders first, then urgent newest first, then for information; documents of folders after.
+        const QStringList ricevuti =
+            Radice(QStringLiteral("ATTIVI"), Ricevuta) +
+            QStringList{cartella12,
+                        Documento(2, 2, DUL, DirIn),
+                        Documento(1, 2, DUN, DirIn),
+                        Documento(4, 2, L, DirIn),
+                        Documento(3, 2, N, DirIn),
+                        Riga(c7Out, QStringLiteral("[7-2006] [STRADA]"), Commessa, DirOut),
+                        Documento(5, 3, DUN, c12In),
+                        Documento(6, 3, L, c12In),
+                        Documento(7, 3, DUL, c7Out)};
+        const QStringList archiviati = Radice(QStringLiteral("ELIMINATI"), Archiviata) +
+                                       QStringList{Documento(8, 2, DUN, DirOut)};
+        // Level 2: what others received is shown from level 3 up; job order 3-2007 stays out.
+        const QStringList estesa =
+            Radice(QStringLiteral("RICERCA ESTESA"), Restesa) +
+            QStringList{cartella12,
+                        Documento(12, 2, SH, DirIn),
+                        Documento(4, 2, SH, DirIn),
+                        Documento(2, 2, SH, DirIn),
+                        Documento(1, 2, SH, DirIn),
+                        Documento(3, 2, SH, DirIn),
+                        Riga(c12Out, QStringLiteral("[12-2007] [PONTE]"), Commessa, DirOut),
+                        Riga(c7Out, QStringLiteral("[7-2006] [STRADA]"), Commessa, DirOut),
+                        Documento(8, 2, SH, DirOut),
+                        Documento(5, 3, SH, c12In),
+                        Documento(6, 3, SH, c12In),
+                        Documento(14, 3, SH, c12Out),
+                        Documento(7, 3, SH, c7Out)};
+        // Another user sees job order 3-2007; folders of one year by number as stored ("3" after "12").
+        const QStringList altroUtente =
+            Radice(QStringLiteral("ATTIVI"), Ricevuta) +
+            QStringList{Riga(c3In, QStringLiteral("[0003-2007] [ESCLUSO]"), Commessa, DirIn), cartella12,
+                        Documento(13, 2, DUN, DirIn), Documento(3, 2, DUL, DirIn), Documento(12, 2, L, DirIn),
+                        Documento(15, 3, DUL, c12In), Documento(11, 3, N, c3In)};
+
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            const QString e = NomeMotore(m) + QStringLiteral(": ");
+            QTest::newRow(qPrintable(e + "ricevuti"))
+                << m << "mrossi" << Personale(QStringLiteral("mrossi"), 0) << "ATTIVI"
+                << "ricevuti" << false << ricevuti;
+            QTest::newRow(qPrintable(e + "archiviati"))
+                << m << "mrossi" << Personale(QStringLiteral("mrossi"), 1) << "ELIMINATI"
+                << "archiviati" << false << archiviati;
+            QTest::newRow(qPrintable(e + "estesa")) << m << "mrossi" << Sql() << "RICERCA ESTESA"
+                                                    << "restesa" << true << estesa;
+            QTest::newRow(qPrintable(e + "altro utente"))
+                << m << "lbianchi" << Personale(QStringLiteral("lbianchi"), 0) << "ATTIVI"
+                << "ricevuti" << false << altroUtente;
+        }
+    }
+    void viste()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, utente);
+        QFETCH(Sql, ricerca);
+        QFETCH(QString, titolo);
+        QFETCH(QString, tipologia);
+        QFETCH(bool, estesa);
+        QFETCH(QStringList, nodi);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        CaricaRegistro();
+        UtenteCorrente = utente;
+
+        Albero& albero = AlberoDocumenti();
+        QVERIFY2(albero.Popola(ricerca, titolo, tipologia, estesa), qPrintable(m_dialoghi.UltimoMessaggio()));
+        QCOMPARE(Dump(albero), nodi);
+        // Only the root is open, and it is the current node.
+        QCOMPARE(m_vg1.topLevelItemCount(), 1);
+        QCOMPARE(m_vg1.currentItem(), albero.Nodo(1));
+        for (int i = 1; i <= albero.NumeroNodi(); ++i)
+            QCOMPARE(albero.Nodo(i)->isExpanded(), i == 1);
+    }
+
+    // An empty register gives the root alone; a search that matches nothing still shows the
+    // directions present in the register.
+    void senzaDocumenti_data() { RigheMotori(); }
+    void senzaDocumenti()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        UtenteCorrente = QStringLiteral("mrossi");
+        Albero& albero = AlberoDocumenti();
+        for (bool estesa : {false, true}) {
+            QVERIFY(albero.Popola(Personale(QStringLiteral("mrossi"), 0), QStringLiteral("ATTIVI"),
+                                  QStringLiteral("ricevuti"), estesa));
+            QCOMPARE(Dump(albero), QStringList{Riga(QStringLiteral("#0#ATTIVI"), QStringLiteral("ATTIVI"), Ricevuta, {})});
+            QVERIFY(albero.Nodo(1)->isExpanded());
+        }
+        CaricaRegistro();
+        // An apostrophe in the user's name is a value like any other.
+        UtenteCorrente = QStringLiteral("d'amico");
+        QVERIFY(albero.Popola(Personale(UtenteCorrente, 0), QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"),
+                              false));
+        QCOMPARE(Dump(albero), Radice(QStringLiteral("ATTIVI"), Ricevuta));
+        QVERIFY(albero.Popola(Sql(), QStringLiteral("RICERCA ESTESA"),
+                              QStringLiteral("restesa"), true));
+        // Level 0 (no row): every document of a job order nobody excluded for this user.
+        QCOMPARE(albero.NumeroNodi(), 3 + 2 + 6 + 2 + 1 + 6);
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+    }
+
+    // A failing statement leaves no half tree behind: the tree is empty and the user is told.
+    void erroreLasciaAlberoVuoto_data() { RigheMotori(); }
+    void erroreLasciaAlberoVuoto()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        CaricaRegistro();
+        UtenteCorrente = QStringLiteral("mrossi");
+        Albero& albero = AlberoDocumenti();
+        QVERIFY(albero.Popola(Personale(QStringLiteral("mrossi"), 0), QStringLiteral("ATTIVI"),
+                              QStringLiteral("ricevuti"), false));
+        // The directions come first and succeed; the folders' statement fails.
+        QVERIFY(!albero.Popola(Sql(" T.ColonnaInesistente = 1"), QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"),
+                               false));
+        QCOMPARE(albero.NumeroNodi(), 0);
+        QCOMPARE(m_vg1.topLevelItemCount(), 0);
+        QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        QCOMPARE(m_dialoghi.mostrati[0].titolo, TitoloErrore);
+        QCOMPARE(m_dialoghi.mostrati[0].icona, Icona::Critica);
+        QVERIFY(m_dialoghi.mostrati[0].testo.startsWith(QStringLiteral("Impossibile leggere l'elenco dei documenti.")));
+        // The next search builds the tree again.
+        QVERIFY(albero.Popola(Personale(QStringLiteral("mrossi"), 0), QStringLiteral("ATTIVI"),
+                              QStringLiteral("ricevuti"), false));
+        QCOMPARE(albero.NumeroNodi(), 12);
+        QCOMPARE(albero.Nodo(1)->treeWidget(), &m_vg1);
+    }
+};
+
+QTEST_MAIN(TestPopola)
+#include "TestPopola.moc"
