@@ -290,11 +290,6 @@ bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const Q
         Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile leggere l'elenco dei documenti.\n") +
                                            e.Descrizione(),
                                        TitoloErrore, Icona::Critica);
-    } catch (const ErroreAlbero& e) {
-        Svuota();
-        Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile leggere l'elenco dei documenti.\n") +
-                                           e.Descrizione(),
-                                       TitoloErrore, Icona::Critica);
     }
     return false;
 }

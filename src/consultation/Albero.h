@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Connessione.h"
 #include "data/Sql.h"
 
 #include <QHash>
@@ -8,22 +9,15 @@
 #include <QString>
 #include <QTreeWidget>
 #include <QVariant>
-#include <stdexcept>
 
 class ListaImmagini;
 
-// A node that cannot be added (its parent is not in the tree, or its key already is).
-class ErroreAlbero : public std::runtime_error
+// A node that cannot be added (its parent is not in the tree, or its key already is). It reaches the
+// handlers of database errors, as the statement that brought the node would.
+class ErroreAlbero : public ErroreDatabase
 {
 public:
-    explicit ErroreAlbero(const QString& descrizione)
-        : std::runtime_error(descrizione.toStdString()), m_descrizione(descrizione)
-    {
-    }
-    const QString& Descrizione() const { return m_descrizione; }
-
-private:
-    QString m_descrizione;
+    using ErroreDatabase::ErroreDatabase;
 };
 
 // The document tree of the consultation window: a root naming the view, the directions, the job-order
