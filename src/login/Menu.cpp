@@ -8,6 +8,7 @@
 #include "data/Connessione.h"
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
+#include "joborders/ElencoCommesse.h"
 #include "login/Login.h"
 #include "login/SySManMenu.h"
 #include "platform/CursoreAttesa.h"
@@ -42,8 +43,9 @@ Menu::Menu(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorse(), new U
 {
     m_ui->setupUi(this);
     setWindowTitle(TitoloFinestra(QStringLiteral("Menu principale")));
-    // The registration, consultation and job-order windows are not part of the program yet.
+    // The registration and consultation windows are not part of the program yet.
     connect(m_ui->cmdSystemManager, &QPushButton::clicked, this, &Menu::cmdSystemManager_Click);
+    connect(m_ui->cmdElencoCommesse, &QPushButton::clicked, this, &Menu::cmdElencoCommesse_Click);
     connect(m_ui->cmdImgFlussi, &QPushButton::clicked, this, &Menu::cmdImgFlussi_Click);
     connect(m_ui->cmdCambiaUtente, &QPushButton::clicked, this, &Menu::cmdCambiaUtente_Click);
     connect(m_ui->cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
@@ -88,6 +90,12 @@ void Menu::cmdSystemManager_Click()
     SySManMenu& amministratore = SySManMenu::Corrente();
     hide();
     amministratore.Mostra();
+}
+
+void Menu::cmdElencoCommesse_Click()
+{
+    ElencoCommesse elenco(QStringLiteral("no-selezione"), this);
+    elenco.exec();
 }
 
 void Menu::cmdCambiaUtente_Click()

@@ -29,6 +29,8 @@ public:
 
     void cmdSystemManager_Click();
     void cmdImgFlussi_Click();
+    // The job-order list, modal, for browsing and marking.
+    void cmdElencoCommesse_Click();
     void cmdCambiaUtente_Click();
 
 protected:

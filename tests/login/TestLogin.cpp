@@ -9,6 +9,7 @@
 #include "data/FileInTabella.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
+#include "joborders/ElencoCommesse.h"
 #include "login/Login.h"
 #include "login/Menu.h"
 #include "login/SySManMenu.h"
@@ -200,6 +201,8 @@ private slots:
     void schema();
     void menuAmministratore_data() { Motori(); }
     void menuAmministratore();
+    void menuElencoCommesse_data() { Motori(); }
+    void menuElencoCommesse();
 };
 
 void TestLogin::avvioAutomaticoODigitato_data()
@@ -729,6 +732,33 @@ void TestLogin::menuAmministratore()
     QVERIFY(MenuMostrato());
     QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
     QCOMPARE(a.terminazioni, 0);
+}
+
+void TestLogin::menuElencoCommesse()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        QSKIP("PostgreSQL di prova non avviato");
+    Ambiente a(motore, QStringLiteral("mrossi"));
+    QVERIFY(a.db.Pronto());
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    Avvia();
+    QVERIFY(MenuMostrato());
+
+    // The list is modal, for browsing; "Esci" closes it and the menu stays.
+    QString aperta;
+    QTimer::singleShot(0, [&] {
+        auto* elenco = qobject_cast<ElencoCommesse*>(QApplication::activeModalWidget());
+        if (!elenco)
+            return;
+        aperta = elenco->Tag();
+        QTest::mouseClick(Controllo<QPushButton>(*elenco, "cmdChiudi"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdElencoCommesse"), Qt::LeftButton);
+    QCOMPARE(aperta, QStringLiteral("no-selezione"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(MenuMostrato());
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
 }
 
 QTEST_MAIN(TestLogin)

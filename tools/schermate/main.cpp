@@ -12,6 +12,9 @@
 #include "login/Login.h"
 #include "login/Menu.h"
 #include "login/SySManMenu.h"
+#include "joborders/ChiusuraFase.h"
+#include "joborders/ElencoCommesse.h"
+#include "joborders/QueryCommesse.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +47,63 @@ void ImpostazioniEsempio()
     ImageViewer_Path = QStringLiteral("/usr/bin/eog");
     StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
     StringaConnessioneStorico = CreaStringaConnessione(ProviderStorico, NomeDbStorico, NS_DD_Storico);
+}
+
+// Job orders for the list (one of them put aside by the user) and the open phases of the first.
+void EsempiCommesse()
+{
+    const struct
+    {
+        const char* numero;
+        const char* anno;
+        const char* committente;
+        const char* descrizione;
+        const char* capo;
+        const char* apertura;
+    } commesse[] = {
+        {"0004", "2007", "Provincia di Bergamo", "Collaudo statico del ponte sul fiume Serio", "Ing. Valentina Gallo",
+         "2007-05-14"},
+        {"0003", "2007", "Comune di Crema", "Rilievo e restituzione grafica del centro storico", "Geom. Stefano Bruno",
+         "2007-03-26"},
+        {"0002", "2007", "Immobiliare D'Amico S.r.l.", "Nuova sede direzionale: impianti meccanici",
+         "Ing. Anna Ferrari", "2007-02-05"},
+        {"0001", "2007", "Tangenziali Lombarde S.p.A.", "Progettazione esecutiva della tangenziale est - lotto 1",
+         "Ing. Mario Rossi", "2007-01-15"},
+        {"0004", "2006", "Acciaierie Lombarde S.p.A.", "Piano di sicurezza per l'ampliamento dello stabilimento",
+         "Geom. Roberto Conti", "2006-09-11"},
+    };
+    int chiave = 1;
+    for (const auto& c : commesse) {
+        Esegui(CnPrincipale,
+               Sql("INSERT INTO Commesse (NrProtocollo, NrComme, Anno, Commitente, Descrizione, CapoCommessa, "
+                   "RiferimentoOfferta, DataApe, LegUtente) VALUES (") +
+                   V(chiave) + "," + V(QString::fromUtf8(c.numero)) + "," + V(QString::fromUtf8(c.anno)) + "," +
+                   V(QString::fromUtf8(c.committente)) + "," + V(QString::fromUtf8(c.descrizione)) + "," +
+                   V(QString::fromUtf8(c.capo)) + "," + V(QStringLiteral("Off. %1/2007").arg(chiave * 7, 3, 10, QLatin1Char('0'))) +
+                   "," + V(QDate::fromString(QString::fromUtf8(c.apertura), Qt::ISODate)) + ", '')");
+        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES (") + V(QStringLiteral("F%1").arg(chiave)) +
+                                 "," + V(QString::fromUtf8(c.committente)) + ")");
+        ++chiave;
+    }
+    Esegui(CnPrincipale, SqlSegnaNonInteresse(5, QStringLiteral("amministratore")));
+    const struct
+    {
+        int codice;
+        const char* descrizione;
+        const char* stato;
+        const char* prevista;
+    } fasi[] = {
+        {27, "Prove di carico", "ATTIVATA", "2007-09-30"},
+        {28, "Relazione di collaudo", "PREVISTA", "2008-03-31"},
+        {29, "Verifica dei giunti", "STAND BY", "2007-11-30"},
+    };
+    for (const auto& f : fasi)
+        Esegui(CnPrincipale,
+               Sql("INSERT INTO DettCommMacroAttivita (NrProtocollo, CodMacroAttivita, Criticita, "
+                   "DescrizioneMacroAttivita, DataFinePrevista, Stato) VALUES (1, ") +
+                   V(f.codice) + ", 2, " + V(QString::fromUtf8(f.descrizione)) + "," +
+                   V(QDate::fromString(QString::fromUtf8(f.prevista), Qt::ISODate)) + "," +
+                   V(QString::fromUtf8(f.stato)) + ")");
 }
 
 // A throw-away database file with a few sample rows, for the windows that read their lists at load.
@@ -79,6 +139,7 @@ bool DatabaseEsempio(const QTemporaryDir& cartella)
                        V(chiave++) + "," + V(QString::fromUtf8(m.codice)) + "," +
                        V(QString::fromUtf8(m.descrizione)) + "," + V(QString::fromUtf8(m.revisione)) + "," +
                        V(QString::fromUtf8(m.tipo)) + ",1)");
+        EsempiCommesse();
     } catch (const ErroreDatabase&) {
         return false;
     }
@@ -105,6 +166,8 @@ const QList<Schermata>& Schermate()
         {"sysmanmenu.png", [] { return new SySManMenu; }},
         {"sysmansettings.png", [] { return new SySManSettings; }},
         {"sysmanmodelli.png", [] { return new SysManModelli; }},
+        {"elencocommesse.png", [] { return new ElencoCommesse(QStringLiteral("selezione")); }},
+        {"chiusurafase.png", [] { return new ChiusuraFase(1, QDate(2007, 6, 12)); }},
     };
     return elenco;
 }
