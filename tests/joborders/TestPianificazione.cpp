@@ -79,6 +79,13 @@ QDate Data(const QVariant& v)
     return v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
 }
 
+// A delivery letter of the client job order 0012-2007 has just been transmitted.
+ChiusuraFase* LetteraDiConsegna(QWidget* registrazione)
+{
+    return VerificaLetteraConsegna(QStringLiteral("12-07"), QStringLiteral("clienti"),
+                                   QStringLiteral("lettera di consegna"), Trasmissione, registrazione);
+}
+
 QTableWidget* Griglia(ChiusuraFase& w)
 {
     return w.findChild<QTableWidget*>(QStringLiteral("MSHFPianificazione"));
@@ -219,8 +226,7 @@ void TestPianificazione::chiusura()
     Pianificazioni();
     QWidget registrazione;
     registrazione.show();
-    ChiusuraFase* w = VerificaLetteraConsegna(QStringLiteral("0012-2007"), QStringLiteral("clienti"),
-                                              QStringLiteral("lettera di consegna"), Trasmissione, &registrazione);
+    ChiusuraFase* w = LetteraDiConsegna(&registrazione);
     QVERIFY(w);
     QPointer<ChiusuraFase> finestra(w);
     QSignalSpy chiusa(w, &ChiusuraFase::Chiusa);
@@ -296,8 +302,7 @@ void TestPianificazione::bloccoDiAltri()
 
     // Another user is closing a phase of the job order: refused, nothing changes.
     Esegui(CnPrincipale, Sql("UPDATE Commesse SET LegUtente = 'lbianchi' WHERE NrProtocollo = 1"));
-    QVERIFY(!VerificaLetteraConsegna(QStringLiteral("12-07"), QStringLiteral("clienti"),
-                                     QStringLiteral("lettera di consegna"), Trasmissione, &registrazione));
+    QVERIFY(!LetteraDiConsegna(&registrazione));
     const BoxMostrato rifiuto = a.dialoghi.Messaggi().last();
     QCOMPARE(rifiuto.testo, QStringLiteral("Non è possibile aggiornare i dati della commessa 0012-2007 in questo "
                                            "momento.\r\nRiprovare più tardi.\r\nOperazione interrotta."));
@@ -312,8 +317,7 @@ void TestPianificazione::bloccoDiAltri()
     // A lock with the user's own name was left by a program of that user that ended with the window
     // open: the user's next attempt takes it over, and closing releases it.
     Esegui(CnPrincipale, Sql("UPDATE Commesse SET LegUtente = 'mrossi' WHERE NrProtocollo = 1"));
-    ChiusuraFase* w = VerificaLetteraConsegna(QStringLiteral("12-07"), QStringLiteral("clienti"),
-                                              QStringLiteral("lettera di consegna"), Trasmissione, &registrazione);
+    ChiusuraFase* w = LetteraDiConsegna(&registrazione);
     QVERIFY(w);
     w->close();
     QCOMPARE(Blocco(1), QString());
