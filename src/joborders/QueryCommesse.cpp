@@ -50,9 +50,8 @@ Sql SqlElencoCommesse(bool interesse, const QString& utente, const Sql& filtro)
 
 Sql SqlSegnaNonInteresse(qint64 commessa, const QString& utente)
 {
-    // The same user may mark the job order from another window at the same time.
     return Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (") + V(commessa) + Sql(", ") + V(utente) +
-           Sql(") ON CONFLICT DO NOTHING");
+           Sql(")");
 }
 
 Sql SqlSegnaInteresse(qint64 commessa, const QString& utente)

@@ -20,7 +20,7 @@ Sql SqlFiltroCommesse(const QString& codice, const QString& committente, const Q
 // The job orders whose documents the user receives (interesse) or has put aside, newest first.
 Sql SqlElencoCommesse(bool interesse, const QString& utente, const Sql& filtro);
 
-// The user does not want the documents of the job order any more; marking one twice keeps one row.
+// The user does not want the documents of the job order any more.
 Sql SqlSegnaNonInteresse(qint64 commessa, const QString& utente);
 // The user wants them again.
 Sql SqlSegnaInteresse(qint64 commessa, const QString& utente);
