@@ -110,7 +110,10 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
                 ok = ok && EseguiPragma(db, QStringLiteral("PRAGMA page_size = 65536"), cn.m_ultimoErrore) &&
                      EseguiPragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), cn.m_ultimoErrore) &&
                      EseguiPragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), cn.m_ultimoErrore) &&
-                     EseguiPragma(db, QStringLiteral("PRAGMA synchronous = NORMAL"), cn.m_ultimoErrore);
+                     EseguiPragma(db, QStringLiteral("PRAGMA synchronous = NORMAL"), cn.m_ultimoErrore) &&
+                     // What is deleted is overwritten, whatever the library's own default: the content of
+                     // a document or template removed from the register must not stay in the file.
+                     EseguiPragma(db, QStringLiteral("PRAGMA secure_delete = ON"), cn.m_ultimoErrore);
                 if (ok && !RegistraFunzioniSqlite(db)) {
                     cn.m_ultimoErrore = QStringLiteral("Impossibile registrare le funzioni SQL.");
                     ok = false;

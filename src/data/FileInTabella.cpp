@@ -5,8 +5,11 @@
 #include "data/Schema.h"
 #include "platform/Dialoghi.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -15,7 +18,16 @@
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 std::function<void(qint64 dimensione)> OsservatoreBlocchi;
@@ -129,6 +141,131 @@ void LeggiBlocco(QFile& file, char* buffer, qint64 dimensione)
     }
 }
 
+// The chunks travel in groups of up to 1 MiB: a call per 32 KiB chunk costs more than the copy itself.
+// The observer still sees every chunk of the rule, once its group has been moved.
+constexpr int BlocchiPerGruppo = 32;
+constexpr qint64 DimensioneGruppo = BlocchiPerGruppo * DimensioneBlocco;
+
+struct Gruppo
+{
+    qint64 posizione = 0;
+    qint64 dimensione = 0;
+    QList<qint64> blocchi;
+};
+
+// The groups of a transfer of n bytes, in order: consecutive chunks of the rule, at most
+// BlocchiPerGruppo each.
+QList<Gruppo> Gruppi(qint64 n)
+{
+    QList<Gruppo> gruppi;
+    PerOgniBlocco(n, [&](qint64 posizione, qint64 dimensione) {
+        if (gruppi.isEmpty() || gruppi.last().blocchi.size() == BlocchiPerGruppo)
+            gruppi.append({posizione, 0, {}});
+        gruppi.last().dimensione += dimensione;
+        gruppi.last().blocchi << dimensione;
+    });
+    return gruppi;
+}
+
+void SegnalaGruppo(const Gruppo& g)
+{
+    for (qint64 n : g.blocchi)
+        Segnala(n);
+}
+
+// A copy written out of the database: written beside its final name and renamed over it once complete,
+// so an old copy is replaced whole or not at all. The copies are for a viewer, a printer or the word
+// processor and need no durability, so there is no fsync; every write and the close are still checked,
+// so a full disk fails the extraction instead of leaving a short or empty copy.
+class CopiaDiLavoro
+{
+public:
+    explicit CopiaDiLavoro(const QString& percorso) : m_percorso(QFile::encodeName(percorso))
+    {
+        const QFileInfo info(percorso);
+        // A short hidden name: the final name may already be as long as a name can be.
+        for (int tentativo = 0; tentativo < 16 && m_fd < 0; ++tentativo) {
+            m_temporaneo = QFile::encodeName(info.absoluteDir().filePath(
+                QStringLiteral(".dovi-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+            m_fd = ::open(m_temporaneo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0) {
+            const int e = errno;
+            m_temporaneo.clear();
+            throw Errore("Impossibile creare il file", e);
+        }
+        // A copy that replaces another keeps its permissions.
+        struct stat vecchio;
+        if (::stat(m_percorso.constData(), &vecchio) == 0 && S_ISREG(vecchio.st_mode))
+            ::fchmod(m_fd, vecchio.st_mode & 07777);
+    }
+    ~CopiaDiLavoro()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_temporaneo.isEmpty())
+            ::unlink(m_temporaneo.constData());
+    }
+    CopiaDiLavoro(const CopiaDiLavoro&) = delete;
+    CopiaDiLavoro& operator=(const CopiaDiLavoro&) = delete;
+
+    void Scrivi(const char* dati, qint64 n)
+    {
+        while (n > 0) {
+            const ssize_t scritti = ::write(m_fd, dati, size_t(n));
+            if (scritti < 0 && errno == EINTR)
+                continue;
+            if (scritti <= 0)
+                throw Errore("Scrittura del file non riuscita", scritti < 0 ? errno : ENOSPC);
+            dati += scritti;
+            n -= scritti;
+        }
+    }
+    void Conferma()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        // Some file systems only report a write that did not fit when the file is closed.
+        if (::close(fd) != 0)
+            throw Errore("Scrittura del file non riuscita", errno);
+        if (::rename(m_temporaneo.constData(), m_percorso.constData()) != 0)
+            throw Errore("Impossibile sostituire il file", errno);
+        m_temporaneo.clear();
+    }
+
+private:
+    ErroreDatabase Errore(const char* operazione, int numero) const
+    {
+        return ErroreDatabase(QStringLiteral("%1 '%2': %3")
+                                  .arg(QString::fromUtf8(operazione), QFile::decodeName(m_percorso),
+                                       QString::fromLocal8Bit(std::strerror(numero))));
+    }
+
+    QByteArray m_percorso;
+    QByteArray m_temporaneo;
+    int m_fd = -1;
+};
+
+// The length limit of SQLite's values (1,000,000,000 bytes unless the library was built otherwise),
+// checked before anything is changed. The limit holds for the whole row, so the file leaves room for
+// the row's other columns.
+constexpr qint64 RiservaRiga = 4096;
+
+void ControllaDimensione(Connessione& cn, const QString& percorso, qint64 dimensione)
+{
+    if (cn.motore() != Motore::SQLite)
+        return;
+    const qint64 limite = sqlite3_limit(HandleSqlite(cn), SQLITE_LIMIT_LENGTH, -1) - RiservaRiga;
+    if (dimensione <= limite)
+        return;
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    throw ErroreDatabase(QStringLiteral("Il file '%1' è di %2 byte: il database può contenere file fino a "
+                                        "%3 byte.")
+                             .arg(percorso, italiano.toString(dimensione), italiano.toString(limite)));
+}
+
 void CaricaSqlite(Connessione& cn, QFile& file, qint64 dimensione, const QString& tabella, qint64 riga)
 {
     sqlite3* db = HandleSqlite(cn);
@@ -136,13 +273,13 @@ void CaricaSqlite(Connessione& cn, QFile& file, qint64 dimensione, const QString
     const QByteArray nomeTabella = tabella.toUtf8();
     if (sqlite3_blob_open(db, "main", nomeTabella.constData(), "DOCoggetto", riga, 1, &b.blob) != SQLITE_OK)
         throw ErroreDatabase(ErroreSqlite(db));
-    std::vector<char> buffer(DimensioneBlocco);
-    PerOgniBlocco(dimensione, [&](qint64 posizione, qint64 n) {
-        LeggiBlocco(file, buffer.data(), n);
-        if (sqlite3_blob_write(b.blob, buffer.data(), int(n), int(posizione)) != SQLITE_OK)
+    std::vector<char> buffer(size_t(std::min(dimensione, DimensioneGruppo)));
+    for (const Gruppo& g : Gruppi(dimensione)) {
+        LeggiBlocco(file, buffer.data(), g.dimensione);
+        if (sqlite3_blob_write(b.blob, buffer.data(), int(g.dimensione), int(g.posizione)) != SQLITE_OK)
             throw ErroreDatabase(ErroreSqlite(db));
-        Segnala(n);
-    });
+        SegnalaGruppo(g);
+    }
     const int esito = sqlite3_blob_close(b.blob);
     b.blob = nullptr;
     if (esito != SQLITE_OK)
@@ -186,7 +323,7 @@ Contenuto LeggiContenuto(Connessione& cn, const QString& tabella, qint64 chiave)
     return c;
 }
 
-void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& tabella, QSaveFile& file)
+void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& tabella, CopiaDiLavoro& file)
 {
     sqlite3* db = HandleSqlite(cn);
     BlobAperto b;
@@ -196,19 +333,18 @@ void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& ta
         throw ErroreDatabase(ErroreSqlite(db));
     // The blob's own size: every stored byte is written out.
     const qint64 dimensione = sqlite3_blob_bytes(b.blob);
-    std::vector<char> buffer(DimensioneBlocco);
-    PerOgniBlocco(dimensione, [&](qint64 posizione, qint64 n) {
-        if (sqlite3_blob_read(b.blob, buffer.data(), int(n), int(posizione)) != SQLITE_OK)
+    std::vector<char> buffer(size_t(std::min(dimensione, DimensioneGruppo)));
+    for (const Gruppo& g : Gruppi(dimensione)) {
+        if (sqlite3_blob_read(b.blob, buffer.data(), int(g.dimensione), int(g.posizione)) != SQLITE_OK)
             throw ErroreDatabase(ErroreSqlite(db));
-        if (file.write(buffer.data(), n) != n)
-            throw ErroreDatabase(file.errorString());
-        Segnala(n);
-    });
+        file.Scrivi(buffer.data(), g.dimensione);
+        SegnalaGruppo(g);
+    }
 }
 
-// While a few read requests are on their way, their answers come back without waiting for a round trip
-// per chunk; the client still holds only the answers in flight (at most this many chunks).
-constexpr int RichiesteInVolo = 16;
+// While a few requests are on their way, their answers come back without waiting for a round trip
+// per group; the client holds at most this many groups in flight.
+constexpr int RichiesteInVolo = 4;
 
 // Pipeline mode for as long as it lives; on the way out after an error the pending answers are drained,
 // so the connection is left as the driver expects it.
@@ -254,11 +390,10 @@ struct Pipeline
     }
 };
 
-// The session keeps the two statements once prepared: parsing them for every chunk would cost as much
-// as the chunk itself.
-void PreparaUnaVolta(PGconn* c, const char* nome, const char* testo, const Oid (&tipi)[2])
+// The session keeps the statement once prepared: parsing it for every group would cost time for nothing.
+void PreparaUnaVolta(PGconn* c, const QByteArray& nome, const char* testo, const Oid (&tipi)[2])
 {
-    const char* valori[1] = {nome};
+    const char* valori[1] = {nome.constData()};
     PGresult* r = PQexecParams(c, "SELECT 1 FROM pg_catalog.pg_prepared_statements WHERE name = $1", 1,
                                nullptr, valori, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
@@ -268,14 +403,65 @@ void PreparaUnaVolta(PGconn* c, const char* nome, const char* testo, const Oid (
         throw ErroreDatabase(ErrorePostgres(c, "pg_prepared_statements"));
     if (presente)
         return;
-    r = PQprepare(c, nome, testo, 2, tipi);
+    r = PQprepare(c, nome.constData(), testo, 2, tipi);
     const bool preparato = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     if (!preparato)
-        throw ErroreDatabase(ErrorePostgres(c, nome));
+        throw ErroreDatabase(ErrorePostgres(c, nome.constData()));
 }
 
-void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, QSaveFile& file)
+using RisultatoPg = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// Both directions of a large object: one call of the server's loread or lowrite per group, sent a few
+// ahead of their answers, never more than RichiesteInVolo in flight. `dato(g)` gives the second
+// argument of the call for the group; `risposta(r, g)` checks (and takes) the answer of the group.
+template <typename Dato, typename Risposta>
+void TrasferisciPostgres(PGconn* c, int fd, qint64 dimensione, const char* funzione, Oid tipoDato,
+                         Dato&& dato, Risposta&& risposta)
+{
+    const QByteArray istruzione = QByteArray("dovi_") + funzione;
+    const Oid tipi[2] = {23, tipoDato}; // int4 and the function's second argument
+    PreparaUnaVolta(c, istruzione,
+                    (QByteArray("SELECT pg_catalog.") + funzione + "($1, $2)").constData(), tipi);
+    const auto errore = [&](const QString& dettaglio) {
+        return ErroreDatabase(QString::fromLatin1(funzione) + QStringLiteral(": ") + dettaglio);
+    };
+    const QList<Gruppo> gruppi = Gruppi(dimensione);
+    Pipeline pipeline(c);
+    const uint32_t fdRete = htonl(uint32_t(fd));
+    qsizetype inviati = 0;
+    for (qsizetype ricevuti = 0; ricevuti < gruppi.size(); ++ricevuti) {
+        if (inviati < gruppi.size() && inviati - ricevuti < RichiesteInVolo) {
+            for (; inviati < gruppi.size() && inviati - ricevuti < RichiesteInVolo; ++inviati) {
+                const auto [valore, lunghezza] = dato(gruppi[inviati]);
+                const char* valori[2] = {reinterpret_cast<const char*>(&fdRete), valore};
+                const int lunghezze[2] = {4, lunghezza};
+                const int formati[2] = {1, 1};
+                // libpq copies the arguments into its output buffer, so they are free again at once.
+                if (PQsendQueryPrepared(c, istruzione.constData(), 2, valori, lunghezze, formati, 1) != 1)
+                    throw ErroreDatabase(ErrorePostgres(c, funzione));
+            }
+            if (PQsendFlushRequest(c) != 1 || PQflush(c) != 0)
+                throw ErroreDatabase(ErrorePostgres(c, funzione));
+        }
+        const RisultatoPg r(PQgetResult(c), &PQclear);
+        if (!r)
+            throw errore(QStringLiteral("risposta mancante"));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
+            const QString messaggio = QString::fromUtf8(PQresultErrorMessage(r.get())).trimmed();
+            throw errore(messaggio.isEmpty() ? QStringLiteral("risposta incompleta") : messaggio);
+        }
+        if (!risposta(r.get(), gruppi[ricevuti]))
+            throw errore(QStringLiteral("trasferimento incompleto"));
+        // Each answer is followed by the end of its statement.
+        if (const RisultatoPg fine(PQgetResult(c), &PQclear); fine)
+            throw ErroreDatabase(ErrorePostgres(c, funzione));
+        SegnalaGruppo(gruppi[ricevuti]);
+    }
+    pipeline.Termina(true);
+}
+
+void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, CopiaDiLavoro& file)
 {
     PGconn* c = HandlePostgres(cn);
     OggettoAperto lo{c, lo_open(c, contenuto.oggetto, INV_READ)};
@@ -285,53 +471,22 @@ void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, QSaveFile& file
     if (dimensione < 0 || lo_lseek64(c, lo.fd, 0, SEEK_SET) != 0)
         throw ErroreDatabase(ErrorePostgres(c, "lo_lseek64"));
 
-    const Oid tipi[2] = {23, 23}; // int4, int4
-    PreparaUnaVolta(c, "dovi_loread", "SELECT pg_catalog.loread($1, $2)", tipi);
-    const QList<qint64> blocchi = SequenzaBlocchi(dimensione);
-    {
-        Pipeline pipeline(c);
-        const uint32_t fdRete = htonl(uint32_t(lo.fd));
-        qsizetype inviati = 0;
-        for (qsizetype ricevuti = 0; ricevuti < blocchi.size(); ++ricevuti) {
-            if (inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo) {
-                for (; inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo; ++inviati) {
-                    const uint32_t lunghezza = htonl(uint32_t(blocchi[inviati]));
-                    const char* valori[2] = {reinterpret_cast<const char*>(&fdRete),
-                                             reinterpret_cast<const char*>(&lunghezza)};
-                    const int lunghezze[2] = {4, 4};
-                    const int formati[2] = {1, 1};
-                    if (PQsendQueryPrepared(c, "dovi_loread", 2, valori, lunghezze, formati, 1) != 1)
-                        throw ErroreDatabase(ErrorePostgres(c, "loread"));
-                }
-                if (PQsendFlushRequest(c) != 1 || PQflush(c) != 0)
-                    throw ErroreDatabase(ErrorePostgres(c, "loread"));
-            }
-            PGresult* r = PQgetResult(c);
-            const qint64 n = blocchi[ricevuti];
-            const bool ok =
-                r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetlength(r, 0, 0) == n;
-            const QString errore = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : QString();
-            if (ok && file.write(PQgetvalue(r, 0, 0), n) != n) {
-                PQclear(r);
-                throw ErroreDatabase(file.errorString());
-            }
-            PQclear(r);
-            if (!ok)
-                throw ErroreDatabase(QStringLiteral("loread: ") +
-                                     (errore.isEmpty() ? QStringLiteral("lettura incompleta") : errore));
-            // Each answer is followed by the end of its statement.
-            if (PGresult* fine = PQgetResult(c)) {
-                PQclear(fine);
-                throw ErroreDatabase(ErrorePostgres(c, "loread"));
-            }
-            Segnala(n);
-        }
-        pipeline.Termina(true);
-    }
+    uint32_t lunghezza = 0;
+    TrasferisciPostgres(
+        c, lo.fd, dimensione, "loread", 23, // int4: the length to read
+        [&](const Gruppo& g) {
+            lunghezza = htonl(uint32_t(g.dimensione));
+            return std::pair{reinterpret_cast<const char*>(&lunghezza), 4};
+        },
+        [&](const PGresult* r, const Gruppo& g) {
+            if (PQgetlength(r, 0, 0) != g.dimensione)
+                return false;
+            file.Scrivi(PQgetvalue(r, 0, 0), g.dimensione);
+            return true;
+        });
     lo.Chiudi();
 }
 
-// Writes go out the same way: a few chunks ahead of their answers, never more than that in flight.
 void CaricaPostgres(Connessione& cn, QFile& file, qint64 dimensione, Oid oggetto)
 {
     PGconn* c = HandlePostgres(cn);
@@ -339,47 +494,17 @@ void CaricaPostgres(Connessione& cn, QFile& file, qint64 dimensione, Oid oggetto
     if (lo.fd < 0)
         throw ErroreDatabase(ErrorePostgres(c, "lo_open"));
 
-    const Oid tipi[2] = {23, 17}; // int4, bytea
-    PreparaUnaVolta(c, "dovi_lowrite", "SELECT pg_catalog.lowrite($1, $2)", tipi);
-    const QList<qint64> blocchi = SequenzaBlocchi(dimensione);
-    {
-        Pipeline pipeline(c);
-        const uint32_t fdRete = htonl(uint32_t(lo.fd));
-        std::vector<char> buffer(DimensioneBlocco);
-        qsizetype inviati = 0;
-        for (qsizetype ricevuti = 0; ricevuti < blocchi.size(); ++ricevuti) {
-            if (inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo) {
-                for (; inviati < blocchi.size() && inviati - ricevuti < RichiesteInVolo; ++inviati) {
-                    const qint64 n = blocchi[inviati];
-                    LeggiBlocco(file, buffer.data(), n);
-                    const char* valori[2] = {reinterpret_cast<const char*>(&fdRete), buffer.data()};
-                    const int lunghezze[2] = {4, int(n)};
-                    const int formati[2] = {1, 1};
-                    // libpq copies the chunk into its output buffer, so the buffer is free again at once.
-                    if (PQsendQueryPrepared(c, "dovi_lowrite", 2, valori, lunghezze, formati, 1) != 1)
-                        throw ErroreDatabase(ErrorePostgres(c, "lowrite"));
-                }
-                if (PQsendFlushRequest(c) != 1 || PQflush(c) != 0)
-                    throw ErroreDatabase(ErrorePostgres(c, "lowrite"));
-            }
-            PGresult* r = PQgetResult(c);
-            const qint64 n = blocchi[ricevuti];
-            const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
-                            PQgetlength(r, 0, 0) == 4 &&
-                            qint64(ntohl(*reinterpret_cast<const uint32_t*>(PQgetvalue(r, 0, 0)))) == n;
-            const QString errore = r ? QString::fromUtf8(PQresultErrorMessage(r)).trimmed() : QString();
-            PQclear(r);
-            if (!ok)
-                throw ErroreDatabase(QStringLiteral("lowrite: ") +
-                                     (errore.isEmpty() ? QStringLiteral("scrittura incompleta") : errore));
-            if (PGresult* fine = PQgetResult(c)) {
-                PQclear(fine);
-                throw ErroreDatabase(ErrorePostgres(c, "lowrite"));
-            }
-            Segnala(n);
-        }
-        pipeline.Termina(true);
-    }
+    std::vector<char> buffer(size_t(std::min(dimensione, DimensioneGruppo)));
+    TrasferisciPostgres(
+        c, lo.fd, dimensione, "lowrite", 17, // bytea: the data
+        [&](const Gruppo& g) {
+            LeggiBlocco(file, buffer.data(), g.dimensione);
+            return std::pair{static_cast<const char*>(buffer.data()), int(g.dimensione)};
+        },
+        [](const PGresult* r, const Gruppo& g) {
+            return PQgetlength(r, 0, 0) == 4 &&
+                   qint64(ntohl(*reinterpret_cast<const uint32_t*>(PQgetvalue(r, 0, 0)))) == g.dimensione;
+        });
     lo.Chiudi();
 }
 
@@ -390,6 +515,66 @@ qint64 ChiaveNumerica(const QString& chiave)
     if (!ok)
         throw ErroreDatabase(QStringLiteral("La chiave '%1' non è un numero.").arg(chiave));
     return valore;
+}
+
+// SQLite settings while a file is stored, put back afterwards. A page cache of 32 MiB holds a file of
+// ordinary size whole, so its pages are not written out twice (the zeros first, then the content);
+// it costs that much memory only while the file is stored. The pages freed by the replaced file are
+// not overwritten with zeros one by one (secure_delete FAST); deleting a document or a template keeps
+// full secure deletion, the connection's own setting.
+class ImpostazioniDiMemorizzazione
+{
+public:
+    explicit ImpostazioniDiMemorizzazione(Connessione& cn) : m_cn(cn)
+    {
+        if (cn.motore() != Motore::SQLite)
+            return;
+        m_cache = ValorePragma(QStringLiteral("cache_size"));
+        m_cancellazione = ValorePragma(QStringLiteral("secure_delete"));
+        m_attive = true;
+        Esegui(cn, Sql("PRAGMA cache_size = -32768"));
+        Esegui(cn, Sql("PRAGMA secure_delete = FAST"));
+    }
+    ~ImpostazioniDiMemorizzazione()
+    {
+        if (!m_attive || !m_cn.Aperta())
+            return;
+        try {
+            Esegui(m_cn, Sql(QStringLiteral("PRAGMA secure_delete = %1").arg(m_cancellazione)));
+            Esegui(m_cn, Sql(QStringLiteral("PRAGMA cache_size = %1").arg(m_cache)));
+        } catch (const ErroreDatabase&) {
+            // The connection is gone with its settings.
+        }
+    }
+    ImpostazioniDiMemorizzazione(const ImpostazioniDiMemorizzazione&) = delete;
+    ImpostazioniDiMemorizzazione& operator=(const ImpostazioniDiMemorizzazione&) = delete;
+
+private:
+    qint64 ValorePragma(const QString& nome)
+    {
+        Recordset rs;
+        ApriRecordset(rs, m_cn, Sql(QStringLiteral("PRAGMA ") + nome));
+        if (rs.Fine())
+            throw ErroreDatabase(QStringLiteral("PRAGMA %1 senza valore.").arg(nome));
+        return rs.Valore(0).toLongLong();
+    }
+
+    Connessione& m_cn;
+    qint64 m_cache = 0;
+    qint64 m_cancellazione = 0;
+    bool m_attive = false;
+};
+
+// On PostgreSQL the pages of a large object are compressed when stored; the default method spends
+// most of a store failing to compress already-compressed files, lz4 gives up far sooner. A server built
+// without lz4 keeps its own method. Until the end of the transaction.
+void CompressioneRapida(Connessione& cn)
+{
+    Recordset rs;
+    ApriRecordset(rs, cn,
+                  Sql("SELECT set_config('default_toast_compression', 'lz4', true) FROM pg_catalog.pg_settings "
+                      "WHERE name = 'default_toast_compression' AND 'lz4' = ANY(enumvals)"));
+    rs.Chiudi();
 }
 
 } // namespace
@@ -405,12 +590,14 @@ bool CaricaFileInCampo(Connessione& cn, const QString& percorso, const QString& 
 {
     const QString nome = IdentificatoreTabella(tabella);
     QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const qint64 dimensione = file.size();
     if (dimensione <= 0)
         return false;
+    ControllaDimensione(cn, percorso, dimensione);
 
+    const ImpostazioniDiMemorizzazione impostazioni(cn);
     auto transazione = TransazioneSeServe(cn);
     if (cn.motore() == Motore::SQLite) {
         // The row gets a blob of the file's size, then the chunks are written into it in place.
@@ -420,6 +607,7 @@ bool CaricaFileInCampo(Connessione& cn, const QString& percorso, const QString& 
         const Contenuto c = LeggiContenuto(cn, nome, chiave);
         CaricaSqlite(cn, file, dimensione, nome, c.riga);
     } else if (cn.motore() == Motore::PostgreSQL) {
+        CompressioneRapida(cn);
         // A new large object for the row; the table's trigger unlinks the one it replaces.
         Recordset rs;
         ApriRecordset(
@@ -445,13 +633,21 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
     try {
         const QString nome = IdentificatoreTabella(tabella);
         const qint64 k = ChiaveNumerica(chiave);
-        // A file that cannot be read changes nothing: the document keeps the file it had.
-        if (QFile prova(percorso); !prova.open(QIODevice::ReadOnly))
+        // A file that cannot be read, or that the database cannot hold, changes nothing: the document
+        // keeps the file it had.
+        QFile prova(percorso);
+        if (!prova.open(QIODevice::ReadOnly))
             throw ErroreDatabase(
                 QStringLiteral("Impossibile leggere il file '%1': %2").arg(percorso, prova.errorString()));
+        ControllaDimensione(cn, percorso, prova.size());
+        prova.close();
+        const ImpostazioniDiMemorizzazione impostazioni(cn);
         Transazione transazione(cn);
         const bool binario = nome.toLower() == QLatin1String("tbbinary");
         if (binario) {
+            // Two workstations replacing the same document's file take turns: the second one then
+            // replaces the first one's row (the last one wins) instead of meeting it on insert.
+            transazione.Serializza(QStringLiteral("file %1 %2").arg(nome.toLower()).arg(k));
             Esegui(cn, Sql(QStringLiteral("DELETE FROM %1 WHERE NrProtocollo = ").arg(nome)) + V(k));
             Esegui(cn,
                    Sql(QStringLiteral("INSERT INTO %1 (NrProtocollo, Nome, TipoDoc) VALUES (").arg(nome)) +
@@ -482,12 +678,9 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
 
 bool EstraiFileDaCampo(Connessione& cn, const QString& tabella, qint64 chiave, const QString& percorso)
 {
-    // The old copy is replaced only once the new one is complete on disk.
-    QSaveFile file(percorso);
     try {
         const QString nome = IdentificatoreTabella(tabella);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
+        CopiaDiLavoro file(percorso);
         // Large objects are read inside a transaction; an SQLite blob handle reads one snapshot by itself.
         auto transazione =
             cn.motore() == Motore::PostgreSQL ? TransazioneSeServe(cn) : std::optional<Transazione>();
@@ -500,10 +693,10 @@ bool EstraiFileDaCampo(Connessione& cn, const QString& tabella, qint64 chiave, c
         }
         if (transazione)
             transazione->Conferma();
-        return file.commit();
+        file.Conferma();
+        return true;
     } catch (const std::exception&) {
-        // Silent by design: the caller finds out when it cannot open the file.
-        file.cancelWriting();
+        // Silent by design: the caller finds out from the result, and the old copy is left as it was.
         return false;
     }
 }

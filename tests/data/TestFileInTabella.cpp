@@ -5,10 +5,22 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -122,6 +134,51 @@ struct PiccoMemoria
     bool Disponibile() const { return base >= 0; }
     qint64 Crescita() const { return CampoStatus("VmHWM") - base; }
 };
+
+// A small tmpfs mounted on a folder for as long as it lives; where mounting is not permitted (no root),
+// Montato() is false and the test skips.
+class FileSystemPiccolo
+{
+public:
+    FileSystemPiccolo(const QString& cartella, const char* opzioni) : m_cartella(QFile::encodeName(cartella))
+    {
+        m_montato = QDir().mkpath(cartella) && geteuid() == 0 &&
+                    ::mount("dovi-prova", m_cartella.constData(), "tmpfs", MS_NOSUID | MS_NODEV, opzioni) == 0;
+    }
+    ~FileSystemPiccolo()
+    {
+        if (m_montato)
+            ::umount2(m_cartella.constData(), MNT_DETACH);
+    }
+    FileSystemPiccolo(const FileSystemPiccolo&) = delete;
+    FileSystemPiccolo& operator=(const FileSystemPiccolo&) = delete;
+    bool Montato() const { return m_montato; }
+
+private:
+    QByteArray m_cartella;
+    bool m_montato = false;
+};
+
+// Fills the file system of the folder until a write fails for lack of space.
+bool Riempi(const QString& percorso)
+{
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const std::vector<char> pezzo(4096, 'x');
+    ssize_t scritti = 0;
+    while ((scritti = ::write(fd, pezzo.data(), pezzo.size())) > 0) {
+    }
+    const bool pieno = scritti < 0 && errno == ENOSPC;
+    ::close(fd);
+    return pieno;
+}
+
+sqlite3* HandleSqliteProva()
+{
+    const QVariant h = CnPrincipale.Database().driver()->handle();
+    return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+}
 
 } // namespace
 
@@ -473,6 +530,198 @@ private Q_SLOTS:
         uscita = dir.filePath(QStringLiteral("chiusa/uscita.bin"));
         QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
         QCOMPARE(Impronta(uscita), Impronta(origine));
+    }
+
+    // A full disk: the extraction fails and leaves the old copy and nothing else, for copies small enough
+    // to sit in a write buffer and for larger ones; once there is room again the same extraction works.
+    void estrazioneSuDiscoPieno_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<qint64>("dimensione");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (qint64 n : {qint64(100), qint64(16384), qint64(16385), qint64(200000)})
+                QTest::newRow(qPrintable(NomeMotore(m) + u':' + QString::number(n))) << m << n;
+    }
+    void estrazioneSuDiscoPieno()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(qint64, dimensione);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const QDir dir(db.Cartella());
+        const FileSystemPiccolo disco(dir.filePath(QStringLiteral("disco")), "size=256k");
+        if (!disco.Montato())
+            QSKIP("Montare un file system di prova non è permesso qui");
+        const qint64 nr = NuovoDocumento(6, 2007);
+        const QString origine = dir.filePath(QStringLiteral("origine.bin"));
+        QVERIFY(ScriviFileCasuale(origine, dimensione, 7));
+        QVERIFY(SalvaFileInTabella(origine, QStringLiteral("bin"), QStringLiteral("TbBinary"),
+                                   QString::number(nr)));
+        const QString uscita = dir.filePath(QStringLiteral("disco/uscita.bin"));
+        QVERIFY(ScriviTesto(uscita, "copia precedente"));
+        const QString riempitivo = dir.filePath(QStringLiteral("disco/riempitivo"));
+        QVERIFY(Riempi(riempitivo));
+
+        QVERIFY(!EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(Contenuto(uscita, "copia precedente"));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("disco"))).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("riempitivo"), QStringLiteral("uscita.bin")}));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+
+        QVERIFY(QFile::remove(riempitivo));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QCOMPARE(Impronta(uscita), Impronta(origine));
+    }
+
+    // A file longer than SQLite can hold in a value is refused before anything changes, with its size
+    // and the limit in the message; a file of exactly the stated limit is stored.
+    void oltreIlLimiteSqlite_data()
+    {
+        QTest::addColumn<qint64>("limite"); // 0: the library's own
+        QTest::addColumn<qint64>("oltre");  // bytes beyond the stated limit
+        QTest::newRow("limite della libreria") << qint64(0) << qint64(1);
+        QTest::newRow("limite ridotto, al limite") << qint64(200000) << qint64(0);
+        QTest::newRow("limite ridotto, un byte oltre") << qint64(200000) << qint64(1);
+    }
+    void oltreIlLimiteSqlite()
+    {
+        QFETCH(qint64, limite);
+        QFETCH(qint64, oltre);
+        DatabaseProva db(Motore::SQLite);
+        QVERIFY(db.Pronto());
+        sqlite3* handle = HandleSqliteProva();
+        QVERIFY(handle);
+        if (limite > 0)
+            sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, int(limite));
+        const QDir dir(db.Cartella());
+        const qint64 nr = NuovoDocumento(8, 2007);
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vecchio.doc")), "vecchio"));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("vecchio.doc")), QStringLiteral("doc"),
+                                   QStringLiteral("TbBinary"), QString::number(nr)));
+
+        // The largest file the message states (found from a refusal one byte over it), then the case.
+        const QString grande = dir.filePath(QStringLiteral("grande.pdf"));
+        const auto prepara = [&](qint64 n) {
+            QFile f(grande);
+            return f.open(QIODevice::WriteOnly) && (limite == 0 ? f.resize(n) : f.write(QByteArray(n, 'a')) == n);
+        };
+        const qint64 motore = sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, -1);
+        QVERIFY(prepara(motore + 1));
+        QVERIFY(!SalvaFileInTabella(grande, QStringLiteral("pdf"), QStringLiteral("TbBinary"),
+                                    QString::number(nr)));
+        QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        static const QRegularExpression forma(
+            QStringLiteral("^Errore imprevisto: Il file '.*grande\\.pdf' è di ([0-9.]+) byte: il database può "
+                           "contenere file fino a ([0-9.]+) byte\\.$"));
+        const QRegularExpressionMatch m = forma.match(m_dialoghi.UltimoMessaggio());
+        QVERIFY2(m.hasMatch(), qPrintable(m_dialoghi.UltimoMessaggio()));
+        const QLocale italiano(QLocale::Italian);
+        QCOMPARE(m.captured(1), italiano.toString(motore + 1));
+        const qint64 dichiarato = italiano.toLongLong(m.captured(2));
+        QVERIFY(dichiarato > 0 && dichiarato <= motore);
+        m_dialoghi.Pulisci();
+
+        QVERIFY(prepara(dichiarato + oltre));
+        int blocchi = 0;
+        OsservatoreBlocchi = [&](qint64) { ++blocchi; };
+        const bool salvato =
+            SalvaFileInTabella(grande, QStringLiteral("pdf"), QStringLiteral("TbBinary"), QString::number(nr));
+        OsservatoreBlocchi = nullptr;
+        const QString uscita = dir.filePath(QStringLiteral("uscita"));
+        if (oltre == 0) {
+            QVERIFY2(salvato, qPrintable(m_dialoghi.UltimoMessaggio()));
+            QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+            QCOMPARE(Impronta(uscita), Impronta(grande));
+            return;
+        }
+        QVERIFY(!salvato);
+        QCOMPARE(blocchi, 0);
+        QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        QVERIFY(forma.match(m_dialoghi.UltimoMessaggio()).hasMatch());
+        QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
+                 QStringLiteral("doc"));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(Contenuto(uscita, "vecchio"));
+    }
+
+    // Two workstations store a file for the same document at once: the second waits for the first and
+    // then replaces it; no message, one row, the second one's file.
+    void dueMemorizzazioniInsieme_data() { RigheMotori(); }
+    void dueMemorizzazioniInsieme()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const QDir dir(db.Cartella());
+        const qint64 nr = NuovoDocumento(10, 2007);
+        const QString primo = dir.filePath(QStringLiteral("primo.bin"));
+        const QString secondo = dir.filePath(QStringLiteral("secondo.pdf"));
+        QVERIFY(ScriviFileCasuale(primo, 5 * DimensioneBlocco, 1));
+        QVERIFY(ScriviTesto(secondo, "il file della seconda postazione"));
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vecchio.doc")), "vecchio"));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("vecchio.doc")), QStringLiteral("doc"),
+                                   QStringLiteral("TbBinary"), QString::number(nr)));
+
+        // Watches the other workstation from outside both transactions.
+        Connessione osservatore(QStringLiteral("osservatore"));
+        QVERIFY(ApriConnessione(osservatore, db.NomeDb(), db.Provider(), db.Stringa()));
+        const auto inAttesa = [&] {
+            return ValoreSingolo(osservatore,
+                                 Sql("SELECT count(*) AS Elem FROM pg_stat_activity WHERE datname = "
+                                     "current_database() AND wait_event_type = 'Lock'"),
+                                 true)
+                       .toInt() > 0;
+        };
+
+        // The second store starts while the first is half-way, from its own connection and thread.
+        const std::thread::id principale = std::this_thread::get_id();
+        std::atomic<bool> secondoRiuscito{false};
+        std::thread altra;
+        bool attesaVista = false;
+        OsservatoreBlocchi = [&](qint64) {
+            if (std::this_thread::get_id() != principale || altra.joinable())
+                return;
+            altra = std::thread([&] {
+                Connessione seconda(QStringLiteral("seconda postazione"));
+                if (ApriConnessione(seconda, db.NomeDb(), db.Provider(), db.Stringa()))
+                    secondoRiuscito = SalvaFileInTabella(secondo, QStringLiteral("pdf"),
+                                                         QStringLiteral("TbBinary"), QString::number(nr),
+                                                         seconda);
+                ChiudiConnessione(seconda);
+            });
+            if (motore == Motore::PostgreSQL) {
+                QElapsedTimer t;
+                t.start();
+                while (!(attesaVista = inAttesa()) && t.elapsed() < 10000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else {
+                // SQLite shows no waiting writer; its busy timeout is far longer than this.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                attesaVista = true;
+            }
+        };
+        const bool primoRiuscito = SalvaFileInTabella(primo, QStringLiteral("bin"), QStringLiteral("TbBinary"),
+                                                      QString::number(nr));
+        OsservatoreBlocchi = nullptr;
+        if (altra.joinable())
+            altra.join();
+        ChiudiConnessione(osservatore);
+
+        QVERIFY(primoRiuscito);
+        QVERIFY(attesaVista);
+        QVERIFY2(secondoRiuscito, qPrintable(m_dialoghi.UltimoMessaggio()));
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(RigheBinary(nr), 1);
+        QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
+                 QStringLiteral("pdf"));
+        const QString uscita = dir.filePath(QStringLiteral("uscita"));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(Contenuto(uscita, "il file della seconda postazione"));
+        QCOMPARE(OggettiPostgres(motore), motore == Motore::PostgreSQL ? 1 : -1);
     }
 };
 
