@@ -1,5 +1,7 @@
 // Stored-file transfer: store and extract files of a few sizes on both engines, as ratios to a plain
-// copy of the same file on the same disk measured in the same run, with the peak memory growth.
+// copy of the same file on the same disk and to the engines' own tools on the same files (sqlite3's
+// readfile()/writefile(), psql's \lo_import/\lo_export, the server's lo_import()/lo_export()),
+// all measured in the same run, with the peak memory.
 //
 //   dovi-bench-file --cartella DIR [--pg SOCKETDIR:PORT] [--mb 1,20,200] [--ripetizioni 3]
 //
@@ -23,11 +25,18 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
+#include <functional>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +153,48 @@ bool Comando(const QString& programma, const QStringList& argomenti)
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// One run of another program: its time and its peak resident memory (from the kernel's accounting of
+// the finished child); output thrown away. Time -1 when it failed.
+struct Esterno
+{
+    double secondi = -1;
+    qint64 memoria = 0;
+};
+
+Esterno Misurato(const QStringList& argomenti)
+{
+    std::vector<QByteArray> testi;
+    for (const QString& a : argomenti)
+        testi.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& t : testi)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    QElapsedTimer orologio;
+    orologio.start();
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        const int nulla = ::open("/dev/null", O_WRONLY);
+        ::dup2(nulla, 1);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    Esterno e;
+    int stato = 0;
+    struct rusage uso;
+    if (figlio > 0 && ::wait4(figlio, &stato, 0, &uso) == figlio && WIFEXITED(stato) &&
+        WEXITSTATUS(stato) == 0) {
+        e.secondi = orologio.nsecsElapsed() / 1e9;
+        e.memoria = qint64(uso.ru_maxrss) * 1024;
+    }
+    return e;
+}
+
+QString Letterale(const QString& testo)
+{
+    return u'\'' + QString(testo).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
 // Dirty pages of earlier phases are written out before each measured one, so no phase pays for another.
 void SvuotaScritture()
 {
@@ -192,6 +243,15 @@ template <typename F> Tempi Misura(F&& operazione)
     return t;
 }
 
+// An engine's own tool on the same file: its medians beside Dovi's.
+struct Pari
+{
+    QString nome;
+    bool memorizza; // or extracts
+    double secondi = -1;
+    qint64 memoria = -1; // peak resident memory of the tool's process; -1 inside the server
+};
+
 struct Risultato
 {
     QString motore;
@@ -199,6 +259,16 @@ struct Risultato
     double rifSalva, rifEstrai; // seconds of cp + sync, cp
     Tempi salva, estrai;
     bool identico;
+    std::vector<Pari> pari;
+};
+
+// The tools of each engine, as commands over the bench's database, file and copy.
+struct Strumento
+{
+    QString nome;
+    bool memorizza;
+    bool nelServer;
+    std::function<QStringList(const QString& origine, const QString& copia)> comando;
 };
 
 Tempi MedianaTempi(const std::vector<Tempi>& v)
@@ -278,6 +348,107 @@ void StampaImpostazioni(Motore motore)
                 qPrintable(voci.join(u' ')));
 }
 
+double MedianaEsterni(const std::vector<Esterno>& v)
+{
+    std::vector<double> tempi;
+    for (const Esterno& e : v) {
+        if (e.secondi < 0)
+            return -1;
+        tempi.push_back(e.secondi);
+    }
+    return Mediana(tempi);
+}
+
+qint64 MassimaMemoria(const std::vector<Esterno>& v)
+{
+    qint64 m = 0;
+    for (const Esterno& e : v)
+        m = std::max(m, e.memoria);
+    return m;
+}
+
+// The large objects that the tools created (those no row refers to).
+void RimuoviOggettiEstranei()
+{
+    Recordset rs;
+    ApriRecordset(rs, CnPrincipale,
+                  Sql("SELECT lo_unlink(oid) FROM pg_largeobject_metadata WHERE oid NOT IN "
+                      "(SELECT DOCoggetto FROM TbBinary WHERE DOCoggetto IS NOT NULL)"));
+    while (!rs.Fine())
+        rs.Avanti();
+}
+
+qint64 LunghezzaSqlite(const QString& chiave)
+{
+    return ValoreSingolo(CnPrincipale,
+                         Sql("SELECT length(DOCoggetto) AS Elem FROM TbBinary WHERE NrProtocollo = ") +
+                             V(chiave.toLongLong()),
+                         true)
+        .toLongLong();
+}
+
+// sqlite3 with the settings Dovi stores with; psql as a user would run it, and the server's own functions
+// (the server reads and writes files as its own user, in a folder open to it).
+std::vector<Strumento> Strumenti(Motore motore, const QString& cartella, const QString& server,
+                                 const QString& nomeDb, const QString& chiave)
+{
+    std::vector<Strumento> strumenti;
+    if (motore == Motore::SQLite) {
+        const QString db = QDir(cartella).filePath(nomeDb);
+        const QString pragma = QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                                              "PRAGMA foreign_keys = ON; PRAGMA secure_delete = FAST; "
+                                              "PRAGMA cache_size = -32768; ");
+        strumenti.push_back({QStringLiteral("sqlite3 readfile()"), true, false,
+                             [=](const QString& origine, const QString&) {
+                                 return QStringList{QStringLiteral("sqlite3"), db,
+                                                    pragma + QStringLiteral("UPDATE TbBinary SET DOCoggetto = "
+                                                                            "readfile(%1) WHERE NrProtocollo = %2;")
+                                                                 .arg(Letterale(origine), chiave)};
+                             }});
+        strumenti.push_back({QStringLiteral("sqlite3 writefile()"), false, false,
+                             [=](const QString&, const QString& copia) {
+                                 return QStringList{QStringLiteral("sqlite3"), db,
+                                                    pragma + QStringLiteral("SELECT writefile(%1, DOCoggetto) FROM "
+                                                                            "TbBinary WHERE NrProtocollo = %2;")
+                                                                 .arg(Letterale(copia), chiave)};
+                             }});
+        return strumenti;
+    }
+    const qsizetype duepunti = server.lastIndexOf(u':');
+    const QStringList psql{QStringLiteral("psql"), QStringLiteral("-X"), QStringLiteral("-q"),
+                           QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                           QStringLiteral("-h"), server.left(duepunti),
+                           QStringLiteral("-p"), server.mid(duepunti + 1), QStringLiteral("-d"), nomeDb};
+    const auto oggetto = [chiave] {
+        return ValoreSingolo(CnPrincipale,
+                             Sql("SELECT DOCoggetto AS Elem FROM TbBinary WHERE NrProtocollo = ") +
+                                 V(chiave.toLongLong()),
+                             true)
+            .toString();
+    };
+    const auto conComando = [psql](const QString& comando) {
+        return psql + QStringList{QStringLiteral("-c"), comando};
+    };
+    strumenti.push_back({QStringLiteral("psql \\lo_import"), true, false,
+                         [=](const QString& origine, const QString&) {
+                             return conComando(QStringLiteral("\\lo_import ") + Letterale(origine));
+                         }});
+    strumenti.push_back({QStringLiteral("lo_import() del server"), true, true,
+                         [=](const QString& origine, const QString&) {
+                             return conComando(QStringLiteral("SELECT lo_import(%1)").arg(Letterale(origine)));
+                         }});
+    strumenti.push_back({QStringLiteral("psql \\lo_export"), false, false,
+                         [=](const QString&, const QString& copia) {
+                             return conComando(QStringLiteral("\\lo_export %1 %2").arg(oggetto(), Letterale(copia)));
+                         }});
+    strumenti.push_back({QStringLiteral("lo_export() del server"), false, true,
+                         [=](const QString&, const QString& copia) {
+                             return conComando(
+                                 QStringLiteral("SELECT lo_export(%1, %2)").arg(oggetto(), Letterale(copia)));
+                         }});
+    return strumenti;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -313,6 +484,12 @@ int main(int argc, char* argv[])
     const QDir dir(cartella);
     const QString copia = dir.filePath(QStringLiteral("copia.bin"));
     const QString estratto = dir.filePath(QStringLiteral("estratto.bin"));
+    // The server's lo_export() writes as the server's own user.
+    QDir().mkpath(dir.filePath(QStringLiteral("server")));
+    QFile::setPermissions(dir.filePath(QStringLiteral("server")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 
     std::printf("Trasferimento dei file memorizzati: cartella %s, %d ripetizioni (mediana), memoria: %s\n",
                 qPrintable(cartella), ripetizioni, MisuraMemoria::Metodo());
@@ -367,9 +544,13 @@ int main(int argc, char* argv[])
                 ValoreSingolo(CnPrincipale,
                               Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE Numero = 1"), true)
                     .toString();
+            const std::vector<Strumento> strumenti = Strumenti(motore, cartella, server, nomeDb, chiave);
             for (size_t i = 0; i < dimensioni.size(); ++i) {
                 std::vector<Tempi> salva, estrai;
+                std::vector<std::vector<Esterno>> esterni(strumenti.size());
                 bool identico = true;
+                // Dovi and the tools take turns in every repetition, so a busy moment of the machine
+                // falls on all of them alike.
                 for (int r = 0; r < ripetizioni; ++r) {
                     SvuotaScritture();
                     salva.push_back(Misura([&] {
@@ -384,12 +565,28 @@ int main(int argc, char* argv[])
                     }));
                     if (r == 0)
                         identico = Impronta(estratto) == Impronta(origini[i]);
+                    for (size_t t = 0; t < strumenti.size(); ++t) {
+                        const QString copia = dir.filePath(strumenti[t].nelServer ? QStringLiteral("server/copia.bin")
+                                                                                  : QStringLiteral("copia.bin"));
+                        QFile::remove(copia);
+                        SvuotaScritture();
+                        esterni[t].push_back(Misurato(strumenti[t].comando(origini[i], copia)));
+                        QFile::remove(copia);
+                        if (motore == Motore::PostgreSQL && strumenti[t].memorizza)
+                            RimuoviOggettiEstranei();
+                        else if (motore == Motore::SQLite && strumenti[t].memorizza)
+                            // The tool's copy replaced Dovi's; the extraction tools read the same file.
+                            identico = identico && LunghezzaSqlite(chiave) == QFileInfo(origini[i]).size();
+                    }
                 }
                 QFile::remove(estratto);
-                risultati.push_back(
-                    {motore == Motore::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
-                     dimensioni[i], rifSalva[i], rifEstrai[i], MedianaTempi(salva), MedianaTempi(estrai),
-                     identico});
+                Risultato ris{motore == Motore::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
+                              dimensioni[i], rifSalva[i], rifEstrai[i], MedianaTempi(salva), MedianaTempi(estrai),
+                              identico, {}};
+                for (size_t t = 0; t < strumenti.size(); ++t)
+                    ris.pari.push_back({strumenti[t].nome, strumenti[t].memorizza, MedianaEsterni(esterni[t]),
+                                        strumenti[t].nelServer ? -1 : MassimaMemoria(esterni[t])});
+                risultati.push_back(ris);
             }
         } catch (const ErroreDatabase& e) {
             std::fprintf(stderr, "Errore: %s\n", qPrintable(e.Descrizione()));
@@ -411,6 +608,25 @@ int main(int argc, char* argv[])
                     rapporto(r.rifSalva, r.salva.totale), r.salva.memoria / 1048576.0, r.estrai.totale,
                     r.rifEstrai, rapporto(r.rifEstrai, r.estrai.totale), r.estrai.memoria / 1048576.0,
                     r.identico ? "sì" : "NO");
+    std::printf("\nDovi contro gli strumenti dei motori sugli stessi file (Dovi/strumento = tempo dello "
+                "strumento / tempo di Dovi: sopra 1 Dovi è più veloce).\n"
+                "Memoria: di Dovi la crescita del picco residente, dello strumento il picco del suo processo.\n\n");
+    std::printf("%-10s %6s | %-9s | %-24s | %9s %9s %8s | %9s %9s\n", "motore", "MB", "operaz.", "strumento",
+                "Dovi", "strumento", "Dovi/str", "mem. Dovi", "mem. str.");
+    for (const Risultato& r : risultati)
+        for (const Pari& p : r.pari) {
+            const Tempi& dovi = p.memorizza ? r.salva : r.estrai;
+            const QString memoria = p.memoria < 0 ? QStringLiteral("server")
+                                                  : QString::number(p.memoria / 1048576.0, 'f', 1);
+            if (p.secondi < 0)
+                std::printf("%-10s %6lld | %-9s | %-24s | %8.3fs %9s %8s | %9.1f %9s\n", qPrintable(r.motore),
+                            r.mb, p.memorizza ? "memorizza" : "estrai", qPrintable(p.nome), dovi.totale,
+                            "fallito", "-", dovi.memoria / 1048576.0, "-");
+            else
+                std::printf("%-10s %6lld | %-9s | %-24s | %8.3fs %8.3fs %8.2f | %9.1f %9s\n", qPrintable(r.motore),
+                            r.mb, p.memorizza ? "memorizza" : "estrai", qPrintable(p.nome), dovi.totale, p.secondi,
+                            rapporto(p.secondi, dovi.totale), dovi.memoria / 1048576.0, qPrintable(memoria));
+        }
     std::printf(
         "\nDove va il tempo (secondi: prima del primo blocco / tra il primo e l'ultimo / dopo l'ultimo):\n");
     std::printf("%-10s %6s | %-26s | %-26s\n", "motore", "MB", "memorizza", "estrai");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks: builds Release into build-bench/, starts a temporary PostgreSQL cluster with the
 # settings of an office server (fsync, synchronous_commit and full_page_writes on, tuned memory),
-# runs the stored-file transfer benchmark and removes the cluster.
+# runs the stored-file transfer benchmark (Dovi beside cp and the engines' own tools: sqlite3,
+# psql, the server's lo_import()/lo_export()) and removes the cluster.
 #   scripts/bench.sh [benchmark options, e.g. --mb 1,20,200 --ripetizioni 3]
 # Everything (files, SQLite database, cluster) lives under build-bench/, on the same disk.
 set -euo pipefail
@@ -29,5 +30,12 @@ max_wal_size = 4GB
 checkpoint_timeout = 30min"
 indirizzo=$("$radice/scripts/pg-temporaneo.sh" start "$pg" | sed -n 's/^DOVI_TEST_PG=//p')
 [[ -n "$indirizzo" ]] || { echo "temporary PostgreSQL did not start" >&2; exit 1; }
+
+# The engines' own tools run beside Dovi. The server's lo_import()/lo_export() are for superusers
+# unless granted; the benchmark's database is made from template1 and inherits the grant.
+command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (apt-get install sqlite3)" >&2; exit 1; }
+if [[ $(id -u) -eq 0 ]]; then come_pg=(runuser -u postgres --); else come_pg=(); fi
+"${come_pg[@]}" psql -X -q -v ON_ERROR_STOP=1 -h "${indirizzo%:*}" -p "${indirizzo##*:}" -d template1 \
+  -c "GRANT EXECUTE ON FUNCTION lo_import(text), lo_export(oid, text) TO \"$(id -un)\""
 
 "$build/bin/dovi-bench-file" --cartella "$lavoro" --pg "$indirizzo" "$@"

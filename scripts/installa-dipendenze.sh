@@ -6,7 +6,7 @@ set -euo pipefail
 PACCHETTI=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
+  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev sqlite3
   postgresql postgresql-contrib
   qt6-image-formats-plugins qt6-translations-l10n
   libsane-dev libsane1 sane-utils
