@@ -16,10 +16,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/mount.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -134,45 +131,6 @@ struct PiccoMemoria
     bool Disponibile() const { return base >= 0; }
     qint64 Crescita() const { return CampoStatus("VmHWM") - base; }
 };
-
-// A small tmpfs mounted on a folder for as long as it lives; where mounting is not permitted (no root),
-// Montato() is false and the test skips.
-class FileSystemPiccolo
-{
-public:
-    FileSystemPiccolo(const QString& cartella, const char* opzioni) : m_cartella(QFile::encodeName(cartella))
-    {
-        m_montato = QDir().mkpath(cartella) && geteuid() == 0 &&
-                    ::mount("dovi-prova", m_cartella.constData(), "tmpfs", MS_NOSUID | MS_NODEV, opzioni) == 0;
-    }
-    ~FileSystemPiccolo()
-    {
-        if (m_montato)
-            ::umount2(m_cartella.constData(), MNT_DETACH);
-    }
-    FileSystemPiccolo(const FileSystemPiccolo&) = delete;
-    FileSystemPiccolo& operator=(const FileSystemPiccolo&) = delete;
-    bool Montato() const { return m_montato; }
-
-private:
-    QByteArray m_cartella;
-    bool m_montato = false;
-};
-
-// Fills the file system of the folder until a write fails for lack of space.
-bool Riempi(const QString& percorso)
-{
-    const int fd = ::open(QFile::encodeName(percorso).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
-        return false;
-    const std::vector<char> pezzo(4096, 'x');
-    ssize_t scritti = 0;
-    while ((scritti = ::write(fd, pezzo.data(), pezzo.size())) > 0) {
-    }
-    const bool pieno = scritti < 0 && errno == ENOSPC;
-    ::close(fd);
-    return pieno;
-}
 
 sqlite3* HandleSqliteProva()
 {
@@ -551,26 +509,27 @@ private Q_SLOTS:
         DatabaseProva db(motore);
         QVERIFY(db.Pronto());
         const QDir dir(db.Cartella());
-        const FileSystemPiccolo disco(dir.filePath(QStringLiteral("disco")), "size=256k");
-        if (!disco.Montato())
+        DiscoProva disco;
+        if (!disco.Pronto())
             QSKIP("Montare un file system di prova non è permesso qui");
         const qint64 nr = NuovoDocumento(6, 2007);
         const QString origine = dir.filePath(QStringLiteral("origine.bin"));
         QVERIFY(ScriviFileCasuale(origine, dimensione, 7));
         QVERIFY(SalvaFileInTabella(origine, QStringLiteral("bin"), QStringLiteral("TbBinary"),
                                    QString::number(nr)));
-        const QString uscita = dir.filePath(QStringLiteral("disco/uscita.bin"));
+        const QString uscita = QDir(disco.Cartella()).filePath(QStringLiteral("uscita.bin"));
         QVERIFY(ScriviTesto(uscita, "copia precedente"));
-        const QString riempitivo = dir.filePath(QStringLiteral("disco/riempitivo"));
-        QVERIFY(Riempi(riempitivo));
+        const QStringList prima = QDir(disco.Cartella()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(disco.Riempi());
+        const QStringList pieno = QDir(disco.Cartella()).entryList(QDir::Files | QDir::Hidden);
 
         QVERIFY(!EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
         QVERIFY(Contenuto(uscita, "copia precedente"));
-        QCOMPARE(QDir(dir.filePath(QStringLiteral("disco"))).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{QStringLiteral("riempitivo"), QStringLiteral("uscita.bin")}));
+        QCOMPARE(QDir(disco.Cartella()).entryList(QDir::Files | QDir::Hidden), pieno);
         QCOMPARE(m_dialoghi.mostrati.size(), 0);
 
-        QVERIFY(QFile::remove(riempitivo));
+        disco.Libera();
+        QCOMPARE(QDir(disco.Cartella()).entryList(QDir::Files | QDir::Hidden), prima);
         QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
         QCOMPARE(Impronta(uscita), Impronta(origine));
     }
