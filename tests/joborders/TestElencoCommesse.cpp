@@ -1,6 +1,7 @@
 // The job-order list, offscreen, on both engines.
 
 #include "Commesse.h"
+#include "consultation/QueryAlbero.h"
 #include "support/Prova.h"
 #include "joborders/ElencoCommesse.h"
 #include "joborders/QueryCommesse.h"
@@ -107,6 +108,8 @@ private slots:
     void senzaCommesse();
     void segnaEToglie_data();
     void segnaEToglie();
+    void alberoSenzaScartate_data() { RigheMotori(); }
+    void alberoSenzaScartate();
     void filtri_data();
     void filtri();
     void selezione_data();
@@ -239,6 +242,63 @@ void TestElencoCommesse::segnaEToglie()
     QCOMPARE(Scartate(QStringLiteral("lbianchi")), QList<qint64>{3});
     QCOMPARE(Codici(sotto), (QStringList{"0010-2006", "0001-2006"}));
     QVERIFY(Codici(sopra).contains(QStringLiteral("0002-2006")));
+}
+
+// The job-order folders and their documents that the user's tree shows.
+QStringList NelAlbero()
+{
+    using namespace QueryAlbero;
+    QStringList visti;
+    Recordset rs;
+    for (const Sql& sql : {Cartelle(Verso::Out, UtenteCorrente, Sql()),
+                           DocumentiDiCommessa(Verso::Out, Distribuzione::Urgente, UtenteCorrente, Sql())}) {
+        ApriRecordset(rs, CnPrincipale, sql);
+        for (; !rs.Fine(); rs.Avanti())
+            visti << rs.Testo(QStringLiteral("Dest"));
+        rs.Chiudi();
+    }
+    return visti;
+}
+
+void TestElencoCommesse::alberoSenzaScartate()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        return;
+    Ambiente a(motore);
+    QVERIFY(a.db.Pronto());
+    // One outgoing document, sent to the user, in each of two job orders.
+    prova::Commessa(1, QStringLiteral("0012"), QStringLiteral("2007"), QStringLiteral("Comune di Lodi"),
+                    QStringLiteral("Ponte"));
+    prova::Commessa(2, QStringLiteral("0007"), QStringLiteral("2006"), QStringLiteral("Comune di Crema"),
+                    QStringLiteral("Scuola"));
+    Esegui(CnPrincipale, Sql("INSERT INTO Entita (Tipologia, Attivita, Visibilita) VALUES ('clienti', 'lettera', 1)"));
+    for (int n : {1, 2}) {
+        Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (NrProtocollo, Numero, Anno, InOut, NumeroCommessa, "
+                                 "AnnoCommessa, Tipologia, Attivita) VALUES (") +
+                                 V(n) + Sql(",") + V(n) + Sql(", 2007, 'Out', ") +
+                                 V(n == 1 ? QStringLiteral("0012") : QStringLiteral("0007")) + Sql(",") +
+                                 V(n == 1 ? QStringLiteral("2007") : QStringLiteral("2006")) + Sql(", 'clienti', 'lettera')"));
+        Esegui(CnPrincipale, Sql("INSERT INTO TbBinary (NrProtocollo, Nome) VALUES (") + V(n) + Sql(", 'lettera')"));
+        Esegui(CnPrincipale, Sql("INSERT INTO DocInviati (Utente, Numero, Anno, Tipo, Stato, Eliminato) VALUES (") +
+                                 V(UtenteCorrente) + Sql(",") + V(n) + Sql(", 2007, 'Urgente', 'Non letto', 0)"));
+    }
+    const QStringList tutti = NelAlbero();
+    QCOMPARE(tutti.size(), 4);
+
+    ElencoCommesse w;
+    QTableWidget* sopra = Griglia(w, "MSHFInt");
+    QCOMPARE(Codici(sopra), (QStringList{"0012-2007", "0007-2006"}));
+    SelezionaRighe(sopra, 0, 0);
+    w.SMNonInteressa_Click();
+    const QStringList senza = NelAlbero();
+    QCOMPARE(senza.size(), 2);
+    for (const QString& nodo : senza)
+        QVERIFY2(!nodo.contains(QStringLiteral("0012")) && !nodo.contains(QStringLiteral("00001-2007")), qPrintable(nodo));
+
+    SelezionaRighe(Griglia(w, "MSHFNonInt"), 0, 0);
+    w.SMInteressa_Click();
+    QCOMPARE(NelAlbero(), tutti);
 }
 
 void TestElencoCommesse::filtri_data()
