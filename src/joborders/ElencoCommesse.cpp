@@ -13,6 +13,7 @@
 #include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QTableWidget>
 #include <functional>
@@ -60,7 +61,8 @@ QList<QStringList> LeggiRighe(const Sql& sql)
 void RiempiGriglia(QTableWidget* griglia, QList<QStringList> righe, bool interesse)
 {
     // A grid always has a data row, empty when no job order is listed.
-    if (righe.isEmpty())
+    const bool vuota = righe.isEmpty();
+    if (vuota)
         righe << QStringList(QList<QString>(NumeroColonne));
     griglia->clear();
     griglia->setColumnCount(NumeroColonne);
@@ -83,8 +85,11 @@ void RiempiGriglia(QTableWidget* griglia, QList<QStringList> righe, bool interes
                 cella->setForeground(Qt::red);
             griglia->setItem(r, c, cella);
         }
-    // As a fresh grid: the first data row is the current one.
-    griglia->setCurrentCell(0, 1);
+    // As a fresh grid: the first data row is the current one; an empty row is not shown as selected.
+    if (vuota)
+        griglia->selectionModel()->setCurrentIndex(griglia->model()->index(0, 1), QItemSelectionModel::NoUpdate);
+    else
+        griglia->setCurrentCell(0, 1);
 }
 
 QString Cella(const QTableWidget* griglia, int riga, int colonna)
