@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QTableWidget>
 
+using namespace QueryCommesse;
+
 ChiusuraFase::ChiusuraFase(qint64 commessa, const QDate& dataTrasmissione, QWidget* parent)
     : QWidget(parent), m_ui(new Ui::ChiusuraFase), m_commessa(commessa), m_dataTrasmissione(dataTrasmissione)
 {

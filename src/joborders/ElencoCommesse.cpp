@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <functional>
 
+using namespace QueryCommesse;
+
 namespace {
 
 struct ColonnaTabella

@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+using namespace QueryCommesse;
+
 Pianificazione PianificazioneCorrente;
 
 namespace {

@@ -1,5 +1,7 @@
 #include "joborders/QueryCommesse.h"
 
+namespace QueryCommesse {
+
 namespace {
 
 const Sql OrdineCommesse(" ORDER BY Anno DESC, NrComme DESC");
@@ -106,3 +108,5 @@ Sql SqlTitolareBlocco(qint64 commessa)
 {
     return Sql("SELECT LegUtente AS Elem FROM Commesse WHERE NrProtocollo = ") + V(commessa);
 }
+
+} // namespace QueryCommesse

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+namespace QueryCommesse {
+
 // The job order's code NNNN-YYYY of a Commesse row; `alias` names the table ("C." for "C.NrComme").
 Sql SqlCodiceCommessa(const QString& alias = {});
 
@@ -40,3 +42,5 @@ Sql SqlPrendiBlocco(qint64 commessa, const QString& utente);
 Sql SqlRilasciaBlocco(qint64 commessa, const QString& utente);
 // Who holds the lock, in Elem.
 Sql SqlTitolareBlocco(qint64 commessa);
+
+} // namespace QueryCommesse

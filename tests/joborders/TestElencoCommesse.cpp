@@ -17,6 +17,8 @@
 
 Q_DECLARE_METATYPE(Risposta)
 
+using namespace QueryCommesse;
+
 namespace {
 
 const QString Selezionare = QStringLiteral("Selezionare una commessa.");

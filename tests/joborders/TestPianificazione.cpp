@@ -16,6 +16,8 @@
 
 Q_DECLARE_METATYPE(Risposta)
 
+using namespace QueryCommesse;
+
 namespace {
 
 const QDate Trasmissione(2007, 6, 12); // the letter's date; today is 05/03/2007

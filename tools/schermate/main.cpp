@@ -85,7 +85,7 @@ void EsempiCommesse()
                                  "," + V(QString::fromUtf8(c.committente)) + ")");
         ++chiave;
     }
-    Esegui(CnPrincipale, SqlSegnaNonInteresse(5, QStringLiteral("amministratore")));
+    Esegui(CnPrincipale, QueryCommesse::SqlSegnaNonInteresse(5, QStringLiteral("amministratore")));
     const struct
     {
         int codice;
