@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <barrier>
 #include <thread>
 
@@ -119,6 +121,8 @@ private slots:
     void bloccoContemporaneo();
     void rigaSenzaFase_data() { RigheMotori(); }
     void rigaSenzaFase();
+    void menuFase_data() { RigheMotori(); }
+    void menuFase();
 };
 
 void TestPianificazione::verifica_data()
@@ -388,6 +392,42 @@ void TestPianificazione::rigaSenzaFase()
     // Completing with no phase loaded changes nothing.
     w.SMCompletaFase_Click();
     QVERIFY(!PianificazioneCorrente.PianificazioneModificata());
+}
+
+void TestPianificazione::menuFase()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        return;
+    Ambiente a(motore);
+    QVERIFY(a.db.Pronto());
+    Pianificazioni();
+    ChiusuraFase w(1, Trasmissione);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableWidget* g = Griglia(w);
+
+    // The left button only moves the cursor; the right one opens the menu, whose item completes the
+    // phase under the cursor, and the grid then shows it.
+    const QPoint riga = g->visualItemRect(g->item(1, 2)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, riga);
+    QCOMPARE(g->currentRow(), 1);
+    QVERIFY(!PianificazioneCorrente.PianificazioneModificata());
+    QString menu;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        menu = popup->objectName();
+        popup->findChild<QAction*>(QStringLiteral("SMCompletaFase"))->trigger();
+        popup->close();
+    });
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, riga);
+    QCOMPARE(menu, QStringLiteral("MGestioneFase"));
+    QCOMPARE(g->item(1, 0)->text(), QStringLiteral("12"));
+    QCOMPARE(g->item(1, 3)->text(), QStringLiteral("COMPLETATA"));
+    QCOMPARE(g->item(1, 5)->text(), QStringLiteral("2007/06/12"));
+    QVERIFY(a.dialoghi.mostrati.isEmpty());
 }
 
 QTEST_MAIN(TestPianificazione)
