@@ -141,10 +141,12 @@ void LeggiBlocco(QFile& file, char* buffer, qint64 dimensione)
     }
 }
 
-// The chunks travel in groups of up to 1 MiB: a call per 32 KiB chunk costs more than the copy itself.
-// The observer still sees every chunk of the rule, once its group has been moved.
-constexpr int BlocchiPerGruppo = 32;
-constexpr qint64 DimensioneGruppo = BlocchiPerGruppo * DimensioneBlocco;
+// SQLite's blob calls move groups of up to 1 MiB: a call per 32 KiB chunk costs more than the copy
+// itself. On PostgreSQL one request per chunk, several in flight, is faster: the server streams small
+// answers while the client takes them. The observer sees every chunk of the rule either way, once its
+// group has been moved.
+constexpr int BlocchiPerGruppoSqlite = 32;
+constexpr qint64 DimensioneGruppo = BlocchiPerGruppoSqlite * DimensioneBlocco;
 
 struct Gruppo
 {
@@ -153,13 +155,13 @@ struct Gruppo
     QList<qint64> blocchi;
 };
 
-// The groups of a transfer of n bytes, in order: consecutive chunks of the rule, at most
-// BlocchiPerGruppo each.
-QList<Gruppo> Gruppi(qint64 n)
+// The groups of a transfer of n bytes, in order: consecutive chunks of the rule, at most `perGruppo`
+// each.
+QList<Gruppo> Gruppi(qint64 n, int perGruppo)
 {
     QList<Gruppo> gruppi;
     PerOgniBlocco(n, [&](qint64 posizione, qint64 dimensione) {
-        if (gruppi.isEmpty() || gruppi.last().blocchi.size() == BlocchiPerGruppo)
+        if (gruppi.isEmpty() || gruppi.last().blocchi.size() == perGruppo)
             gruppi.append({posizione, 0, {}});
         gruppi.last().dimensione += dimensione;
         gruppi.last().blocchi << dimensione;
@@ -274,7 +276,7 @@ void CaricaSqlite(Connessione& cn, QFile& file, qint64 dimensione, const QString
     if (sqlite3_blob_open(db, "main", nomeTabella.constData(), "DOCoggetto", riga, 1, &b.blob) != SQLITE_OK)
         throw ErroreDatabase(ErroreSqlite(db));
     std::vector<char> buffer(size_t(std::min(dimensione, DimensioneGruppo)));
-    for (const Gruppo& g : Gruppi(dimensione)) {
+    for (const Gruppo& g : Gruppi(dimensione, BlocchiPerGruppoSqlite)) {
         LeggiBlocco(file, buffer.data(), g.dimensione);
         if (sqlite3_blob_write(b.blob, buffer.data(), int(g.dimensione), int(g.posizione)) != SQLITE_OK)
             throw ErroreDatabase(ErroreSqlite(db));
@@ -334,7 +336,7 @@ void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& ta
     // The blob's own size: every stored byte is written out.
     const qint64 dimensione = sqlite3_blob_bytes(b.blob);
     std::vector<char> buffer(size_t(std::min(dimensione, DimensioneGruppo)));
-    for (const Gruppo& g : Gruppi(dimensione)) {
+    for (const Gruppo& g : Gruppi(dimensione, BlocchiPerGruppoSqlite)) {
         if (sqlite3_blob_read(b.blob, buffer.data(), int(g.dimensione), int(g.posizione)) != SQLITE_OK)
             throw ErroreDatabase(ErroreSqlite(db));
         file.Scrivi(buffer.data(), g.dimensione);
@@ -343,8 +345,8 @@ void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& ta
 }
 
 // While a few requests are on their way, their answers come back without waiting for a round trip
-// per group; the client holds at most this many groups in flight.
-constexpr int RichiesteInVolo = 4;
+// per chunk; the client holds at most this many chunks in flight.
+constexpr int RichiesteInVolo = 16;
 
 // Pipeline mode for as long as it lives; on the way out after an error the pending answers are drained,
 // so the connection is left as the driver expects it.
@@ -412,7 +414,7 @@ void PreparaUnaVolta(PGconn* c, const QByteArray& nome, const char* testo, const
 
 using RisultatoPg = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-// Both directions of a large object: one call of the server's loread or lowrite per group, sent a few
+// Both directions of a large object: one call of the server's loread or lowrite per chunk, sent a few
 // ahead of their answers, never more than RichiesteInVolo in flight. `dato(g)` gives the second
 // argument of the call for the group; `risposta(r, g)` checks (and takes) the answer of the group.
 template <typename Dato, typename Risposta>
@@ -426,7 +428,7 @@ void TrasferisciPostgres(PGconn* c, int fd, qint64 dimensione, const char* funzi
     const auto errore = [&](const QString& dettaglio) {
         return ErroreDatabase(QString::fromLatin1(funzione) + QStringLiteral(": ") + dettaglio);
     };
-    const QList<Gruppo> gruppi = Gruppi(dimensione);
+    const QList<Gruppo> gruppi = Gruppi(dimensione, 1);
     Pipeline pipeline(c);
     const uint32_t fdRete = htonl(uint32_t(fd));
     qsizetype inviati = 0;
@@ -494,7 +496,7 @@ void CaricaPostgres(Connessione& cn, QFile& file, qint64 dimensione, Oid oggetto
     if (lo.fd < 0)
         throw ErroreDatabase(ErrorePostgres(c, "lo_open"));
 
-    std::vector<char> buffer(size_t(std::min(dimensione, DimensioneGruppo)));
+    std::vector<char> buffer(size_t(std::min(dimensione, DimensioneBlocco)));
     TrasferisciPostgres(
         c, lo.fd, dimensione, "lowrite", 17, // bytea: the data
         [&](const Gruppo& g) {
