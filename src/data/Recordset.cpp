@@ -32,6 +32,12 @@ std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAva
             throw ErroreDatabase(q->lastError().text());
         return q;
     }
+    // PostgreSQL cannot hold a NUL in a text and SQLite would cut or keep it depending on the
+    // reader: refuse it here, the same way on both, before anything reaches the database.
+    for (const QVariant& valore : sql.Valori())
+        if (valore.typeId() == QMetaType::QString && valore.toString().contains(QChar(u'\0')))
+            throw ErroreDatabase(QStringLiteral("Un testo contiene il carattere nullo (codice 0), che il "
+                                                "database non può memorizzare: toglierlo e riprovare."));
     if (!q->prepare(sql.Testo()))
         throw ErroreDatabase(q->lastError().text());
     for (const QVariant& valore : sql.Valori())

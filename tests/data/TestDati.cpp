@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,40 @@ private Q_SLOTS:
                                                  V(nome.toUpper()))
                      .toString(),
                  QStringLiteral("F1"));
+    }
+
+    // A text holding a NUL is refused with one clear message on both engines, in writes and in
+    // reads, and nothing is written.
+    void testoConNulRifiutato_data() { RigheMotori(); }
+    void testoConNulRifiutato()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const QString conNul = QStringLiteral("Rossi") + QChar(u'\0') + QStringLiteral("Bianchi");
+        const QString atteso = QStringLiteral("Un testo contiene il carattere nullo (codice 0), che il database "
+                                              "non può memorizzare: toglierlo e riprovare.");
+        const auto messaggio = [](const std::function<void()>& azione) {
+            try {
+                azione();
+            } catch (const ErroreDatabase& e) {
+                return e.Descrizione();
+            }
+            return QString();
+        };
+        QCOMPARE(messaggio([&] {
+                     Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES (") + V("F1") +
+                                              Sql(", ") + V(conNul) + Sql(")"));
+                 }),
+                 atteso);
+        QCOMPARE(messaggio([&] {
+                     ValoreSingolo(CnPrincipale,
+                                   Sql("SELECT Codice AS Elem FROM fornitori WHERE Descrizione = ") + V(conNul));
+                 }),
+                 atteso);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true).toInt(), 0);
     }
 
     void valoreSingoloVuoto_data() { RigheMotori(); }
