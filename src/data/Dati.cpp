@@ -119,12 +119,22 @@ QString VerificaLunghezza(const QString& valore, const QString& tabella, const Q
                                        Icona::Critica);
         return {};
     }
-    if (*larghezza == 0 || valore.size() <= *larghezza)
+    if (*larghezza == 0)
+        return valore;
+    // The databases count characters (code points), not UTF-16 units: a character outside the basic
+    // plane counts once and is never cut in half.
+    qsizetype fine = 0;
+    for (int caratteri = 0; caratteri < *larghezza && fine < valore.size(); ++caratteri) {
+        const bool coppia = valore.at(fine).isHighSurrogate() && fine + 1 < valore.size() &&
+                            valore.at(fine + 1).isLowSurrogate();
+        fine += coppia ? 2 : 1;
+    }
+    if (fine == valore.size())
         return valore;
     Dialoghi::Corrente().Messaggio(
         QStringLiteral("Causa l'eccessiva lunghezza, una o più informazioni verranno troncate."),
         TitoloInformazione, Icona::Informazione);
-    return valore.left(*larghezza);
+    return valore.left(fine);
 }
 
 QString DataOraCorrente()

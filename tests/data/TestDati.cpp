@@ -298,6 +298,44 @@ private Q_SLOTS:
         QCOMPARE(dialoghi.mostrati.last().icona, Icona::Critica);
     }
 
+    // Widths count characters as the databases do: a character outside the basic plane (two UTF-16
+    // units) counts once and is never cut in half; what comes out fits the column on both engines.
+    void lunghezzaInCaratteri_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<bool>("tagliato");
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString a19(19, u'a');
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            const QByteArray n = NomeMotore(m).toUtf8();
+            QTest::newRow(n + ": 20 con l'emoji in fondo") << m << a19 + emoji << a19 + emoji << false;
+            QTest::newRow(n + ": 21, l'emoji in fondo cade intera")
+                << m << a19 + u'a' + emoji << a19 + u'a' << true;
+            QTest::newRow(n + ": 21, l'emoji al limite resta intera")
+                << m << a19 + emoji + emoji << a19 + emoji << true;
+            QTest::newRow(n + ": 20 emoji") << m << emoji.repeated(20) << emoji.repeated(20) << false;
+        }
+    }
+    void lunghezzaInCaratteri()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, valore);
+        QFETCH(QString, atteso);
+        QFETCH(bool, tagliato);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        DialoghiProva dialoghi;
+        const QString risultato = VerificaLunghezza(valore, QStringLiteral("tbModelli"), QStringLiteral("Codice"));
+        QCOMPARE(risultato, atteso);
+        QCOMPARE(dialoghi.mostrati.size(), tagliato ? 1 : 0);
+        Esegui(CnPrincipale, Sql("INSERT INTO tbModelli (Codice) VALUES (") + V(risultato) + Sql(")"));
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Codice AS Elem FROM tbModelli")).toString(), atteso);
+    }
+
     void aggiornaStatoEdEliminato_data() { RigheMotori(); }
     void aggiornaStatoEdEliminato()
     {
