@@ -2,7 +2,10 @@
 
 #include "data/Recordset.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -314,29 +317,44 @@ bool SchemaPresente(Connessione& cn)
     return false;
 }
 
-void CreaSchema(Connessione& cn, bool sostituisci)
+void CreaSchema(Connessione& cn, bool sostituisci, int attesaMassimaMs)
 {
     if (!cn.Aperta())
         throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
-    if (SchemaPresente(cn)) {
-        if (!sostituisci)
-            throw ErroreDatabase(QStringLiteral("Il database contiene già le tabelle di Dovi."));
-        Transazione t(cn);
-        const QStringList esistenti = cn.Database().tables();
-        for (const Tabella& tab : Definizioni()) {
-            const bool presente = std::any_of(esistenti.begin(), esistenti.end(), [&](const QString& e) {
-                return e.compare(tab.nome, Qt::CaseInsensitive) == 0;
-            });
-            if (!presente)
-                continue;
-            // Deleting the rows first lets the triggers release the stored files.
-            if (tab.TrovaColonna(QStringLiteral("DOCoggetto")))
-                Esegui(cn, Sql(QStringLiteral("DELETE FROM %1").arg(tab.nome)));
-            Esegui(cn, Sql(QStringLiteral("DROP TABLE %1").arg(tab.nome)));
-        }
-        t.Conferma();
-    }
+    const bool presente = SchemaPresente(cn);
+    if (presente && !sostituisci)
+        throw ErroreDatabase(QStringLiteral("Il database contiene già le tabelle di Dovi."));
+    // Dropping and creating in one transaction: a failure or a kill half-way leaves the old tables.
     Transazione t(cn);
+    QStringList daTogliere;
+    if (presente) {
+        const QStringList esistenti = cn.Database().tables();
+        for (const Tabella& tab : Definizioni())
+            if (std::any_of(esistenti.begin(), esistenti.end(),
+                            [&](const QString& e) { return e.compare(tab.nome, Qt::CaseInsensitive) == 0; }))
+                daTogliere << tab.nome;
+    }
+    if (cn.motore() == Motore::PostgreSQL && !daTogliere.isEmpty()) {
+        // A workstation that has the tables open holds a lock on them: wait a while, not for ever.
+        Esegui(cn, Sql(QStringLiteral("SET LOCAL lock_timeout = %1").arg(attesaMassimaMs)));
+        QSqlQuery blocco(cn.Database());
+        if (!blocco.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE")
+                             .arg(daTogliere.join(QStringLiteral(", "))))) {
+            if (blocco.lastError().nativeErrorCode() == QLatin1String("55P03"))
+                throw ErroreDatabase(
+                    QStringLiteral("Le tabelle di Dovi sono in uso da un'altra connessione (attesa oltre %1 "
+                                   "secondi): non è stato cambiato nulla. Chiudere Dovi nelle altre "
+                                   "postazioni e riprovare.")
+                        .arg(QLocale(QLocale::Italian).toString(attesaMassimaMs / 1000.0, 'g', 3)));
+            throw ErroreDatabase(blocco.lastError().text());
+        }
+    }
+    for (const QString& nome : daTogliere) {
+        // Deleting the rows first lets the triggers release the stored files.
+        if (TrovaTabella(nome)->TrovaColonna(QStringLiteral("DOCoggetto")))
+            Esegui(cn, Sql(QStringLiteral("DELETE FROM %1").arg(nome)));
+        Esegui(cn, Sql(QStringLiteral("DROP TABLE %1").arg(nome)));
+    }
     for (const QString& istruzione : IstruzioniSchema(cn.motore()))
         Esegui(cn, Sql(istruzione));
     t.Conferma();

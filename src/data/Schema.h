@@ -51,9 +51,11 @@ QStringList IstruzioniSchema(Motore motore);
 
 // True when the database already holds at least one of the tables.
 bool SchemaPresente(Connessione& cn);
-// Creates the tables (after dropping them, when sostituisci is set). Throws ErroreDatabase; refuses
-// a database that holds them already unless sostituisci.
-void CreaSchema(Connessione& cn, bool sostituisci);
+// Creates the tables (after dropping them, when sostituisci is set), all in one transaction: on any
+// failure the database keeps what it held. Throws ErroreDatabase; refuses a database that holds them
+// already unless sostituisci. On PostgreSQL the wait for tables that another connection is using ends
+// after attesaMassimaMs with a message that says so.
+void CreaSchema(Connessione& cn, bool sostituisci, int attesaMassimaMs = 10000);
 
 // Table names taken from the settings go into statements as identifiers: only letters, digits and
 // underscore are accepted. Throws ErroreDatabase with a clear message otherwise.

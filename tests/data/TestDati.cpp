@@ -110,6 +110,54 @@ private Q_SLOTS:
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true).toInt(), 0);
     }
 
+    // Replacing the tables is all or nothing: when the creation fails after the old tables were
+    // dropped, the old ones are still there with their rows.
+    void sostituzioneTuttoONiente_data() { RigheMotori(); }
+    void sostituzioneTuttoONiente()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore, CnPrincipale, false);
+        QVERIFY(db.Pronto());
+        Esegui(CnPrincipale, Sql("CREATE TABLE Utenti (ID integer, Identifier text)"));
+        Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier) VALUES (1, 'mrossi')"));
+        // A table of someone else that takes the name of one of the new indexes.
+        Esegui(CnPrincipale, Sql("CREATE TABLE ix_Commesse_1 (x integer)"));
+        QVERIFY_THROWS_EXCEPTION(ErroreDatabase, CreaSchema(CnPrincipale, true));
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Identifier AS Elem FROM Utenti")).toString(),
+                 QStringLiteral("mrossi"));
+        QVERIFY(!CnPrincipale.Database().tables().contains(QStringLiteral("tbmodelli"), Qt::CaseInsensitive));
+    }
+
+    // Tables that another connection is using stop the replacement after the wait, with a message
+    // that says why, and nothing changes.
+    void sostituzioneConTabelleInUso()
+    {
+        if (SaltaSenzaServer(Motore::PostgreSQL))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(Motore::PostgreSQL);
+        QVERIFY(db.Pronto());
+        Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier) VALUES (1, 'mrossi')"));
+        Connessione altra(QStringLiteral("Altra"));
+        QVERIFY(ApriConnessione(altra, db.NomeDb(), db.Provider(), db.Stringa()));
+        const auto chiudi = qScopeGuard([&] { ChiudiConnessione(altra); });
+        QString messaggio;
+        {
+            Transazione lettura(altra);
+            QCOMPARE(ValoreSingolo(altra, Sql("SELECT COUNT(*) AS Elem FROM Utenti"), true).toInt(), 1);
+            try {
+                CreaSchema(CnPrincipale, true, 300);
+            } catch (const ErroreDatabase& e) {
+                messaggio = e.Descrizione();
+            }
+        }
+        QCOMPARE(messaggio, QStringLiteral("Le tabelle di Dovi sono in uso da un'altra connessione (attesa oltre "
+                                           "0,3 secondi): non è stato cambiato nulla. Chiudere Dovi nelle altre "
+                                           "postazioni e riprovare."));
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM Utenti"), true).toInt(), 1);
+    }
+
     void valoreSingoloVuoto_data() { RigheMotori(); }
     void valoreSingoloVuoto()
     {
