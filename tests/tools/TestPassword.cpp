@@ -1,6 +1,9 @@
 #include "data/Password.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sodium.h>
 
 class TestPassword : public QObject
 {
@@ -10,6 +13,8 @@ private slots:
     void hashVerificabile();
     void rifiuti_data();
     void rifiuti();
+    void costo_data();
+    void costo();
 };
 
 void TestPassword::hashVerificabile()
@@ -53,6 +58,37 @@ void TestPassword::rifiuti()
     else if (memorizzata == QLatin1String("#lunga"))
         memorizzata = hash + QString(200, QLatin1Char('x'));
     QVERIFY(!VerificaPassword(digitata, memorizzata));
+}
+
+void TestPassword::costo_data()
+{
+    QTest::addColumn<qulonglong>("tempo");
+    QTest::addColumn<QString>("parametri"); // written over the hash's own, empty: as computed
+    QTest::addColumn<bool>("accettata");
+    // Hashes of the right password, cheap in memory so the test stays quick.
+    QTest::newRow("più forte, nel margine") << qulonglong(4) << QString() << true;
+    QTest::newRow("tempo oltre il margine") << qulonglong(100) << QString() << false;
+    QTest::newRow("tempo enorme") << qulonglong(1) << QStringLiteral("m=8,t=4294967295,p=1") << false;
+    QTest::newRow("4 GiB di memoria") << qulonglong(1) << QStringLiteral("m=4194304,t=1,p=1") << false;
+    QTest::newRow("più corsie") << qulonglong(1) << QStringLiteral("m=16,t=1,p=2") << false;
+}
+
+// A stored hash whose cost lies beyond what the program uses is refused without computing it, even
+// for the right password: checking one would hold the login for seconds or for ever.
+void TestPassword::costo()
+{
+    QFETCH(qulonglong, tempo);
+    QFETCH(QString, parametri);
+    QFETCH(bool, accettata);
+    const QByteArray password = "Città-42 segreta";
+    char hash[crypto_pwhash_STRBYTES];
+    QCOMPARE(crypto_pwhash_str(hash, password.constData(), static_cast<unsigned long long>(password.size()), tempo,
+                               crypto_pwhash_MEMLIMIT_MIN),
+             0);
+    QString memorizzata = QString::fromLatin1(hash);
+    if (!parametri.isEmpty())
+        memorizzata.replace(QRegularExpression(QStringLiteral("m=\\d+,t=\\d+,p=\\d+")), parametri);
+    QCOMPARE(VerificaPassword(QString::fromUtf8(password), memorizzata), accettata);
 }
 
 QTEST_GUILESS_MAIN(TestPassword)
