@@ -139,6 +139,8 @@ private slots:
     void creaDemo();
     void password_data();
     void password();
+    void passwordIrriproducibile_data();
+    void passwordIrriproducibile();
     void vuoto_data();
     void vuoto();
     void usoErrato();
@@ -368,6 +370,46 @@ void TestDoviDb::password()
                                                  QStringLiteral("--password-vuota")}));
     QVERIFY2(e.codice == 0, qPrintable(e.err));
     QCOMPARE(ValoreSingolo(b.cn, memorizzata).toString(), QString());
+}
+
+void TestDoviDb::passwordIrriproducibile_data()
+{
+    QTest::addColumn<QByteArray>("riga");
+    QTest::addColumn<QString>("messaggio"); // empty: accepted
+    QTest::newRow("32767 caratteri") << QByteArray(32767, 'a') + '\n' << QString();
+    QTest::newRow("32768 caratteri") << QByteArray(32768, 'a') + '\n'
+                                     << QStringLiteral("la password supera i 32767 caratteri");
+    // Each emoji takes two of the box's units.
+    QTest::newRow("16384 emoji") << QByteArray("\xF0\x9F\x98\x80").repeated(16384) + '\n'
+                                 << QStringLiteral("la password supera i 32767 caratteri");
+    QTest::newRow("UTF-8 non valido") << QByteArray("abc\xFF\xFE\n")
+                                      << QStringLiteral("la password non è un testo UTF-8 valido.");
+    QTest::newRow("carattere nullo") << QByteArray("ab\0cd\n", 6)
+                                     << QStringLiteral("la password contiene il carattere nullo");
+}
+
+// A password that the login box could never reproduce is refused with a message and a failure code,
+// and the stored hash stays as it was.
+void TestDoviDb::passwordIrriproducibile()
+{
+    QFETCH(QByteArray, riga);
+    QFETCH(QString, messaggio);
+    Bersaglio b(Motore::SQLite);
+    QCOMPARE(DoviDb(b.Argomenti(QStringLiteral("crea"))).codice, 0);
+    QVERIFY(b.Apri());
+    Esegui(b.cn, Sql("INSERT INTO Utenti (ID, Identifier, Password) VALUES (1, 'Segreteria', 'prima')"));
+    const Esito e = DoviDb(
+        b.Argomenti(QStringLiteral("password"), {QStringLiteral("--utente"), QStringLiteral("Segreteria")}), riga);
+    const QString memorizzata =
+        ValoreSingolo(b.cn, Sql("SELECT Password AS Elem FROM Utenti WHERE ID = 1")).toString();
+    if (messaggio.isEmpty()) {
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        QVERIFY(VerificaPassword(QString::fromUtf8(riga.chopped(1)), memorizzata));
+        return;
+    }
+    QCOMPARE(e.codice, 1);
+    QVERIFY2(e.err.startsWith(QStringLiteral("Errore: ") + messaggio), qPrintable(e.err));
+    QCOMPARE(memorizzata, QStringLiteral("prima"));
 }
 
 void TestDoviDb::vuoto_data()

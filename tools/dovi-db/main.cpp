@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -26,6 +27,9 @@
 namespace {
 
 enum Uscita { Riuscito = 0, Fallito = 1, Uso = 2 };
+
+// What the login's password box holds at most (QLineEdit's limit, in UTF-16 units).
+constexpr qsizetype LunghezzaMassimaPassword = 32767;
 
 QTextStream& Out()
 {
@@ -329,13 +333,31 @@ int ImpostaPassword(const QCommandLineParser& p, const Destinazione& d)
             if (!vuota) {
                 std::string riga;
                 const bool letta = LeggiPassword(riga);
-                QString chiaro = QString::fromUtf8(riga.data(), static_cast<qsizetype>(riga.size()));
+                QStringDecoder utf8(QStringDecoder::Utf8);
+                QString chiaro = utf8(QByteArrayView(riga.data(), static_cast<qsizetype>(riga.size())));
+                const bool nulla = riga.find('\0') != std::string::npos;
                 sodium_memzero(riga.data(), riga.size());
                 if (!letta || chiaro.isEmpty()) {
                     ChiudiConnessione(cn);
                     return Errore(
                         QStringLiteral("nessuna password letta dallo standard input: scriverla su una "
                                        "riga (per cancellarla usare --password-vuota)."));
+                }
+                // A password that the login box cannot take could never be typed there.
+                QString irriproducibile;
+                if (utf8.hasError())
+                    irriproducibile = QStringLiteral("la password non è un testo UTF-8 valido.");
+                else if (nulla)
+                    irriproducibile = QStringLiteral("la password contiene il carattere nullo (codice 0), che "
+                                                     "non si può digitare nella finestra di accesso.");
+                else if (chiaro.size() > LunghezzaMassimaPassword)
+                    irriproducibile = QStringLiteral("la password supera i %1 caratteri che la finestra di "
+                                                     "accesso accetta.")
+                                          .arg(LunghezzaMassimaPassword);
+                if (!irriproducibile.isEmpty()) {
+                    chiaro.fill(QLatin1Char(' '));
+                    ChiudiConnessione(cn);
+                    return Errore(irriproducibile);
                 }
                 const QString h = HashPassword(chiaro);
                 chiaro.fill(QLatin1Char(' '));
