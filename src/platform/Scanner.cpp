@@ -1,6 +1,7 @@
 #include "platform/Scanner.h"
 
 #include "platform/Dialoghi.h"
+#include "platform/ScritturaFile.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -90,13 +91,14 @@ bool ScriviTiff(const QImage& immagine, const QString& percorso, QString* motivo
     if (!cartella.isDir())
         return fallito(QStringLiteral("la cartella non esiste"));
     QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        return fallito(cartella.isWritable() ? file.errorString() : QStringLiteral("la cartella non è scrivibile"));
+    QString perche;
+    if (!ApriScrittura(file, &perche))
+        return fallito(cartella.isWritable() ? perche : QStringLiteral("la cartella non è scrivibile"));
     QImageWriter scrittore(&file, "tiff");
     scrittore.setCompression(1); // LZW
     if (!scrittore.write(immagine))
         return fallito(scrittore.errorString());
-    if (!file.commit())
-        return fallito(file.errorString());
+    if (!ConfermaScrittura(file, &perche))
+        return fallito(perche);
     return true;
 }

@@ -1,8 +1,10 @@
+#include "platform/Scanner.h"
 #include "platform/ScritturaFile.h"
 #include "support/Prova.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -51,6 +53,26 @@ private Q_SLOTS:
         disco.Libera();
         QVERIFY(ScriviFileIntero(percorso, nuovo, &motivo));
         QCOMPARE(Contenuto(percorso), nuovo);
+    }
+
+    // A scanned page goes through the same checks: on a full disk the old page stays.
+    void paginaSuDiscoPieno()
+    {
+        DiscoProva disco;
+        if (!disco.Pronto())
+            QSKIP("Impossibile montare un tmpfs di prova (serve root): prova del disco pieno saltata");
+        const QString percorso = disco.Cartella() + QStringLiteral("/pagina.tif");
+        QVERIFY(ScriviFileIntero(percorso, "vecchia pagina"));
+        QVERIFY(disco.Riempi());
+        QImage pagina(64, 64, QImage::Format_RGB32);
+        pagina.fill(Qt::white);
+        QString motivo;
+        QVERIFY(!ScriviTiff(pagina, percorso, &motivo));
+        QVERIFY(!motivo.isEmpty());
+        QCOMPARE(Contenuto(percorso), QByteArray("vecchia pagina"));
+        disco.Libera();
+        QVERIFY2(ScriviTiff(pagina, percorso, &motivo), qPrintable(motivo));
+        QCOMPARE(QImage(percorso).size(), pagina.size());
     }
 
     void cartellaMancante()
