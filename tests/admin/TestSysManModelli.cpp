@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,9 +156,16 @@ class TestSysManModelli : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_cache;
+
 private slots:
-    // The copies' folder lies under the test's own cache, not the user's.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // The copies' folder lies in a cache of this run's own, not the user's nor another run's.
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+        QVERIFY(SysManModelli::CartellaCopie().startsWith(m_cache.path()));
+    }
 
     void finestra_data() { SoloMotore(); }
     // Caption, grid layout and content in the order of the description; empty cells for Null.
