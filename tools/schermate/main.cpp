@@ -15,6 +15,8 @@
 #include "joborders/ChiusuraFase.h"
 #include "joborders/ElencoCommesse.h"
 #include "joborders/QueryCommesse.h"
+#include "registration/AcquisizioneScanner.h"
+#include "../dovi-db/FileDemo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,6 +148,26 @@ bool DatabaseEsempio(const QTemporaryDir& cartella)
     return true;
 }
 
+// The scanning window with an A4 page from SANE's virtual test device and the demonstration stamp.
+QWidget* FinestraScanner()
+{
+    static QTemporaryDir cartella;
+    const QDir dir(cartella.path());
+    const auto scrivi = [&](const char* nome, const QByteArray& testo) {
+        QFile file(dir.filePath(QString::fromLatin1(nome)));
+        return file.open(QIODevice::WriteOnly) && file.write(testo) == testo.size();
+    };
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir.path()));
+    scrivi("dll.conf", "test\n");
+    scrivi("test.conf", "mode Color\ndepth 8\nresolution 100.0\ntest-picture \"Grid\"\n"
+                        "geometry_max 300.0\nbr_x 210.0\nbr_y 297.0\n");
+    ImpostaCartellaConfigurazione(dir.path());
+    ScriviTimbro(AcquisizioneScanner::PercorsoFileTimbro());
+    auto* w = new AcquisizioneScanner;
+    w->Carica(QStringLiteral("00042-2007"), dir.path());
+    return w;
+}
+
 const QList<Schermata>& Schermate()
 {
     static const QList<Schermata> elenco{
@@ -168,6 +190,7 @@ const QList<Schermata>& Schermate()
         {"sysmanmodelli.png", [] { return new SysManModelli; }},
         {"elencocommesse.png", [] { return new ElencoCommesse(QStringLiteral("selezione")); }},
         {"chiusurafase.png", [] { return new ChiusuraFase(1, QDate(2007, 6, 12)); }},
+        {"acquisizionescanner.png", [] { return FinestraScanner(); }},
     };
     return elenco;
 }
@@ -200,6 +223,8 @@ int main(int argc, char* argv[])
     for (const Schermata& s : Schermate()) {
         std::unique_ptr<QWidget> finestra(s.prepara());
         finestra->show();
+        // Twice: what a window does once shown (fitting a page) settles in a second round.
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const QString percorso = cartella.filePath(QString::fromLatin1(s.file));
         if (finestra->grab().save(percorso))
