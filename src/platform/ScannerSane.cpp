@@ -1,10 +1,10 @@
-// The scanner through SANE: one page from the device, read into memory, written as a TIFF file.
+// One page from a SANE device, read into memory and written as a TIFF file. Runs in the helper
+// program dovi-scansione (see ScannerEsterno.cpp for why).
 
-#include "platform/Scanner.h"
+#include "platform/ScansioneSane.h"
 
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QRgba64>
 #include <QScopeGuard>
 
@@ -180,121 +180,117 @@ double Risoluzione(SANE_Handle h)
     return 0;
 }
 
-class ScannerSaneReale final : public Scanner
+// Reads the page from the open device and writes the file; the page is left to be ended by the caller.
+EsitoScansione LeggiPagina(SANE_Handle h, const QString& scanner, const QString& percorso,
+                           const std::function<void(int)>& avanzamento, const std::atomic<bool>& annulla)
 {
-public:
-    EsitoScansione Scansiona(const QString& dispositivo, const QString& percorso,
-                             const std::function<void(int)>& avanzamento, const std::atomic<bool>& annulla) override
-    {
-        // SANE keeps process-wide state: one scan at a time, each between its own init and exit, so a
-        // scanner plugged in meanwhile (or a changed configuration) is seen by the next scan.
-        QMutexLocker blocco(&m_mutex);
-        SANE_Int versione = 0;
-        SANE_Status stato = sane_init(&versione, nullptr);
+    const double dpi = Risoluzione(h);
+    QList<Fotogramma> fotogrammi;
+    int ultimaPercentuale = -2;
+    const auto riporta = [&](int percentuale) {
+        if (percentuale != ultimaPercentuale && avanzamento)
+            avanzamento(percentuale);
+        ultimaPercentuale = percentuale;
+    };
+    riporta(0);
+    SANE_Status stato;
+    for (;;) {
+        if (annulla)
+            return Annullata();
+        stato = sane_start(h);
+        if (stato == SANE_STATUS_CANCELLED)
+            return Annullata();
         if (stato != SANE_STATUS_GOOD)
-            return Fallita(QStringLiteral("Impossibile avviare il sistema di acquisizione: %1.").arg(MotivoSane(stato)));
-        const auto esci = qScopeGuard([] { sane_exit(); });
-
-        QByteArray nome = dispositivo.trimmed().toUtf8();
-        if (nome.isEmpty()) {
-            const SANE_Device** elenco = nullptr;
-            stato = sane_get_devices(&elenco, SANE_FALSE);
-            if (stato != SANE_STATUS_GOOD || !elenco || !elenco[0])
-                return Fallita(QStringLiteral("Nessuno scanner disponibile."));
-            nome = elenco[0]->name;
-        }
-        const QString scanner = QString::fromUtf8(nome);
-
-        SANE_Handle h = nullptr;
-        stato = sane_open(nome.constData(), &h);
-        if (stato != SANE_STATUS_GOOD)
-            return Fallita(QStringLiteral("Impossibile aprire lo scanner \"%1\": %2.").arg(scanner, MotivoSane(stato)));
-        const auto chiudi = qScopeGuard([h] { sane_close(h); });
-        // Ends the page on every way out, also after an error half-way.
-        const auto termina = qScopeGuard([h] { sane_cancel(h); });
-
-        const double dpi = Risoluzione(h);
-        QList<Fotogramma> fotogrammi;
-        int ultimaPercentuale = -2;
-        const auto riporta = [&](int percentuale) {
-            if (percentuale != ultimaPercentuale && avanzamento)
-                avanzamento(percentuale);
-            ultimaPercentuale = percentuale;
-        };
-        riporta(0);
+            return Fallita(QStringLiteral("Impossibile avviare l'acquisizione dallo scanner \"%1\": %2.")
+                               .arg(scanner, MotivoSane(stato)));
+        Fotogramma f;
+        stato = sane_get_parameters(h, &f.parametri);
+        if (stato != SANE_STATUS_GOOD || f.parametri.bytes_per_line <= 0)
+            return Fallita(QStringLiteral("Lo scanner \"%1\" non descrive l'immagine: %2.")
+                               .arg(scanner, MotivoSane(stato == SANE_STATUS_GOOD ? SANE_STATUS_INVAL : stato)));
+        const SANE_Parameters& p = f.parametri;
+        const bool separati = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
+        const qint64 attesi = p.lines > 0 ? qint64(p.bytes_per_line) * p.lines : -1;
+        const qint64 totale = attesi * (separati ? 3 : 1);
+        const qint64 giaLetti = attesi * fotogrammi.size();
+        if (attesi > 0)
+            f.dati.reserve(attesi);
+        QByteArray buffer(65536, Qt::Uninitialized);
         for (;;) {
             if (annulla)
                 return Annullata();
-            stato = sane_start(h);
+            SANE_Int letti = 0;
+            stato = sane_read(h, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &letti);
+            if (stato == SANE_STATUS_EOF)
+                break;
             if (stato == SANE_STATUS_CANCELLED)
                 return Annullata();
             if (stato != SANE_STATUS_GOOD)
-                return Fallita(QStringLiteral("Impossibile avviare l'acquisizione dallo scanner \"%1\": %2.")
+                return Fallita(QStringLiteral("L'acquisizione dallo scanner \"%1\" si è interrotta: %2.")
                                    .arg(scanner, MotivoSane(stato)));
-            Fotogramma f;
-            stato = sane_get_parameters(h, &f.parametri);
-            if (stato != SANE_STATUS_GOOD || f.parametri.bytes_per_line <= 0)
-                return Fallita(QStringLiteral("Lo scanner \"%1\" non descrive l'immagine: %2.")
-                                   .arg(scanner, MotivoSane(stato == SANE_STATUS_GOOD ? SANE_STATUS_INVAL : stato)));
-            const SANE_Parameters& p = f.parametri;
-            const bool separati = p.format == SANE_FRAME_RED || p.format == SANE_FRAME_GREEN || p.format == SANE_FRAME_BLUE;
-            const qint64 attesi = p.lines > 0 ? qint64(p.bytes_per_line) * p.lines : -1;
-            const qint64 totale = attesi * (separati ? 3 : 1);
-            const qint64 giaLetti = attesi * fotogrammi.size();
-            if (attesi > 0)
-                f.dati.reserve(attesi);
-            QByteArray buffer(65536, Qt::Uninitialized);
-            for (;;) {
-                if (annulla)
-                    return Annullata();
-                SANE_Int letti = 0;
-                stato = sane_read(h, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &letti);
-                if (stato == SANE_STATUS_EOF)
-                    break;
-                if (stato == SANE_STATUS_CANCELLED)
-                    return Annullata();
-                if (stato != SANE_STATUS_GOOD)
-                    return Fallita(QStringLiteral("L'acquisizione dallo scanner \"%1\" si è interrotta: %2.")
-                                       .arg(scanner, MotivoSane(stato)));
-                // A backend that does not know the page length gives all it has; one that knows it
-                // gives no more than announced.
-                const qint64 spazio = attesi > 0 ? attesi - f.dati.size() : letti;
-                f.dati.append(buffer.constData(), std::min<qint64>(letti, std::max<qint64>(spazio, 0)));
-                riporta(totale > 0 ? int((giaLetti + f.dati.size()) * 100 / totale) : -1);
-            }
-            f.righe = int(f.dati.size() / p.bytes_per_line);
-            fotogrammi << std::move(f);
-            if (fotogrammi.last().parametri.last_frame)
-                break;
-            if (fotogrammi.size() >= 3)
-                return Fallita(QStringLiteral("Lo scanner \"%1\" ha inviato più fotogrammi del previsto.").arg(scanner));
+            // A backend that does not know the page length gives all it has; one that knows it
+            // gives no more than announced.
+            const qint64 spazio = attesi > 0 ? attesi - f.dati.size() : letti;
+            f.dati.append(buffer.constData(), std::min<qint64>(letti, std::max<qint64>(spazio, 0)));
+            riporta(totale > 0 ? int((giaLetti + f.dati.size()) * 100 / totale) : -1);
         }
-
-        QImage immagine = Componi(fotogrammi);
-        fotogrammi.clear();
-        if (immagine.isNull())
-            return Fallita(QStringLiteral("Lo scanner \"%1\" ha inviato un'immagine vuota o in un formato non gestito.")
-                               .arg(scanner));
-        if (dpi > 0) {
-            const int puntiMetro = qRound(dpi / 0.0254);
-            immagine.setDotsPerMeterX(puntiMetro);
-            immagine.setDotsPerMeterY(puntiMetro);
-        }
-        QString motivo;
-        if (!ScriviTiff(immagine, percorso, &motivo))
-            return Fallita(motivo);
-        riporta(100);
-        return {EsitoScansione::Riuscita, {}};
+        f.righe = int(f.dati.size() / p.bytes_per_line);
+        fotogrammi << std::move(f);
+        if (fotogrammi.last().parametri.last_frame)
+            break;
+        if (fotogrammi.size() >= 3)
+            return Fallita(QStringLiteral("Lo scanner \"%1\" ha inviato più fotogrammi del previsto.").arg(scanner));
     }
 
-private:
-    QMutex m_mutex;
-};
+    QImage immagine = Componi(fotogrammi);
+    fotogrammi.clear();
+    if (immagine.isNull())
+        return Fallita(QStringLiteral("Lo scanner \"%1\" ha inviato un'immagine vuota o in un formato non gestito.")
+                           .arg(scanner));
+    if (dpi > 0) {
+        const int puntiMetro = qRound(dpi / 0.0254);
+        immagine.setDotsPerMeterX(puntiMetro);
+        immagine.setDotsPerMeterY(puntiMetro);
+    }
+    QString motivo;
+    if (!ScriviTiff(immagine, percorso, &motivo))
+        return Fallita(motivo);
+    riporta(100);
+    return {EsitoScansione::Riuscita, {}};
+}
 
 } // namespace
 
-Scanner& ScannerSane()
+EsitoScansione ScansioneSane(const QString& dispositivo, const QString& percorso,
+                             const std::function<void(int)>& avanzamento, const std::atomic<bool>& annulla,
+                             const std::function<void(const EsitoScansione&)>& esitoPronto)
 {
-    static ScannerSaneReale reale;
-    return reale;
+    SANE_Int versione = 0;
+    SANE_Status stato = sane_init(&versione, nullptr);
+    if (stato != SANE_STATUS_GOOD)
+        return Fallita(QStringLiteral("Impossibile avviare il sistema di acquisizione: %1.").arg(MotivoSane(stato)));
+    const auto esci = qScopeGuard([] { sane_exit(); });
+
+    QByteArray nome = dispositivo.trimmed().toUtf8();
+    if (nome.isEmpty()) {
+        const SANE_Device** elenco = nullptr;
+        stato = sane_get_devices(&elenco, SANE_FALSE);
+        if (stato != SANE_STATUS_GOOD || !elenco || !elenco[0])
+            return Fallita(QStringLiteral("Nessuno scanner disponibile."));
+        nome = elenco[0]->name;
+    }
+    const QString scanner = QString::fromUtf8(nome);
+
+    SANE_Handle h = nullptr;
+    stato = sane_open(nome.constData(), &h);
+    if (stato != SANE_STATUS_GOOD)
+        return Fallita(QStringLiteral("Impossibile aprire lo scanner \"%1\": %2.").arg(scanner, MotivoSane(stato)));
+    const auto chiudi = qScopeGuard([h] { sane_close(h); });
+
+    const EsitoScansione esito = LeggiPagina(h, scanner, percorso, avanzamento, annulla);
+    // Said before the page is ended: a backend may hang there after a cancel.
+    if (esitoPronto)
+        esitoPronto(esito);
+    sane_cancel(h);
+    return esito;
 }

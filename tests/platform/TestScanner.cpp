@@ -4,6 +4,7 @@
 #include "support/Prova.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QProgressDialog>
@@ -165,8 +166,10 @@ void TestScanner::ErroriLascianoIlFile()
 
 void TestScanner::AnnullataAMetaPagina()
 {
-    // Many small reads, so the request comes while the page is being read.
-    QVERIFY(SaneProva::Configura({QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 1000")}));
+    // A slow device (a pause after every block it sends), so the request comes while the page is
+    // being read.
+    QVERIFY(SaneProva::Configura({QStringLiteral("resolution 200.0"), QStringLiteral("read-delay true"),
+                                  QStringLiteral("read-delay-duration 200000")}));
     QTemporaryDir cartella;
     const QString percorso = cartella.filePath(QStringLiteral("p.tif"));
     std::atomic<bool> annulla{false};
@@ -175,14 +178,15 @@ void TestScanner::AnnullataAMetaPagina()
         {}, percorso,
         [&](int percentuale) {
             ultimo = percentuale;
-            if (percentuale >= 30)
+            if (percentuale > 0)
                 annulla = true;
         },
         annulla);
     QCOMPARE(esito.stato, EsitoScansione::Annullata);
     QCOMPARE(esito.motivo, QStringLiteral("Acquisizione annullata."));
-    QVERIFY(ultimo < 40);
+    QVERIFY(ultimo > 0 && ultimo < 100);
     QVERIFY(!QFile::exists(percorso));
+    QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList());
     // The device is free again for the next scan.
     QVERIFY(SaneProva::Configura());
     QCOMPARE(Scansiona({}, percorso).stato, EsitoScansione::Riuscita);
