@@ -25,6 +25,7 @@ namespace {
 constexpr int PassoZoom = 7;
 constexpr int ZoomMinimo = 1;
 constexpr int ZoomMassimo = 1000;
+constexpr int LimitePaginaMB = 1024;
 } // namespace
 
 AcquisizioneScanner::AcquisizioneScanner(QWidget* parent)
@@ -81,7 +82,12 @@ void AcquisizioneScanner::Carica(const QString& etichetta, const QString& cartel
     }
     CursoreAttesa attesa;
     QImageReader lettore(m_percorsoFile);
+    // Qt refuses images above 128 MB by default: an A4 page in colour at 600 dpi is larger.
+    const int limite = QImageReader::allocationLimit();
+    if (limite > 0) // 0: no limit at all
+        QImageReader::setAllocationLimit(std::max(limite, LimitePaginaMB));
     m_pagina = lettore.read();
+    QImageReader::setAllocationLimit(limite);
     if (m_pagina.isNull()) {
         Errore(QStringLiteral("Impossibile leggere la pagina acquisita \"%1\": %2.")
                    .arg(QDir::toNativeSeparators(m_percorsoFile), lettore.errorString()));

@@ -153,6 +153,8 @@ private slots:
     void PaginaTimbrataDalDispositivoDiProva();
     void Rotazioni_data();
     void Rotazioni();
+    void CopiaDelTimbro_data();
+    void CopiaDelTimbro();
     void ZoomEAdatta();
     void AcquisisciRestituisceIlPercorso();
     void Errori_data();
@@ -280,6 +282,35 @@ void TestAcquisizioneScanner::Rotazioni()
         QCOMPARE(mostrata, paginaPrima);
 }
 
+void TestAcquisizioneScanner::CopiaDelTimbro_data()
+{
+    QTest::addColumn<bool>("conTimbro");
+    // The template is written over an older copy at every loading; without it the copy serves.
+    QTest::newRow("il modello rinnova la copia") << true;
+    QTest::newRow("senza il modello vale la copia") << false;
+}
+
+void TestAcquisizioneScanner::CopiaDelTimbro()
+{
+    QFETCH(bool, conTimbro);
+    Ambiente a(Motore::SQLite, conTimbro);
+    QVERIFY(a.db.Pronto());
+    ScannerProva scanner;
+    QImage copia = FiguraTimbro().scaled(120, 48);
+    copia.setDotsPerMeterX(3780);
+    QVERIFY(copia.save(AcquisizioneScanner::PercorsoFileTimbro(), "BMP"));
+
+    AcquisizioneScanner w;
+    w.Carica(Etichetta, a.archivio.path());
+    QVERIFY(a.dialoghi.mostrati.isEmpty());
+    const QSize figura = QImage(AcquisizioneScanner::PercorsoFileTimbro()).size();
+    QCOMPARE(figura, conTimbro ? QSize(240, 96) : QSize(120, 48));
+    // A page of 600 pixels: the stamp takes its 1 / 4.25.
+    QCOMPARE(w.ScalaTimbro(), conTimbro ? 56 : 112);
+    QCOMPARE(w.Timbro().width(), 140);
+    QVERIFY(PixelRossi(w.PaginaMostrata(), QRect(PuntoTimbroPagina, w.Timbro().size())) > 0);
+}
+
 void TestAcquisizioneScanner::ZoomEAdatta()
 {
     Ambiente a(Motore::SQLite);
@@ -391,6 +422,11 @@ void TestAcquisizioneScanner::Errori_data()
         << QStringLiteral("Il modello \"Timbro\" non è presente tra i modelli dei documenti: il timbro del protocollo "
                           "non può essere preparato.")
         << niente << QStringLiteral("Il timbro del protocollo non è stato preparato: la pagina non viene salvata.");
+    QTest::newRow("errore del database")
+        << Prepara([](Ambiente&, ScannerProva&) { Esegui(CnPrincipale, Sql("DROP TABLE tbModelli")); }) << true
+        << true
+        << QStringLiteral("no such table: TbModelli") << niente
+        << QStringLiteral("Il timbro del protocollo non è stato preparato: la pagina non viene salvata.");
     QTest::newRow("cartella dell'archivio inesistente")
         << Prepara([](Ambiente& a, ScannerProva&) { QVERIFY(a.archivio.remove()); }) << true << false
         << QStringLiteral("la cartella non esiste") << niente << nessunaPagina;
