@@ -254,6 +254,7 @@ void TestPianificazione::chiusura()
         for (int c = 0; c < 6; ++c)
             QCOMPARE(g->item(r, c)->background().color(), righe[r].sfondo);
     }
+    QCOMPARE(g->item(0, 1)->text(), QStringLiteral("2"));
     QCOMPARE(g->item(0, 4)->text(), QStringLiteral("30/09/2007"));
     QCOMPARE(g->currentRow(), 2);
 
