@@ -108,6 +108,8 @@ private slots:
     void caricamento();
     void senzaCommesse_data() { RigheMotori(); }
     void senzaCommesse();
+    void erroreDatabase_data() { RigheMotori(); }
+    void erroreDatabase();
     void segnaEToglie_data();
     void segnaEToglie();
     void alberoSenzaScartate_data() { RigheMotori(); }
@@ -187,6 +189,26 @@ void TestElencoCommesse::senzaCommesse()
     QCOMPARE(scelta.size(), 1);
     QCOMPARE(scelta.at(0).at(0).toString(), QString());
     QCOMPARE(w.result(), int(QDialog::Accepted));
+}
+
+void TestElencoCommesse::erroreDatabase()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        return;
+    Ambiente a(motore);
+    QVERIFY(a.db.Pronto());
+    Commesse();
+    Esegui(CnPrincipale, Sql("DROP TABLE DocCommesse"));
+
+    // The list opens empty and says why; filtering again says it again.
+    ElencoCommesse w;
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+    QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Critica);
+    QCOMPARE(Codici(Griglia(w, "MSHFInt")), QStringList{QString()});
+    Clic(w, "cmdFiltra");
+    QCOMPARE(a.dialoghi.Messaggi().size(), 2);
 }
 
 void TestElencoCommesse::segnaEToglie_data()

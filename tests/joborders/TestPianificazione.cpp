@@ -123,6 +123,8 @@ private slots:
     void rigaSenzaFase();
     void menuFase_data() { RigheMotori(); }
     void menuFase();
+    void salvataggioFallito_data() { RigheMotori(); }
+    void salvataggioFallito();
 };
 
 void TestPianificazione::verifica_data()
@@ -429,6 +431,31 @@ void TestPianificazione::menuFase()
     QCOMPARE(g->item(1, 3)->text(), QStringLiteral("COMPLETATA"));
     QCOMPARE(g->item(1, 5)->text(), QStringLiteral("2007/06/12"));
     QVERIFY(a.dialoghi.mostrati.isEmpty());
+}
+
+void TestPianificazione::salvataggioFallito()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        return;
+    Ambiente a(motore);
+    QVERIFY(a.db.Pronto());
+    Pianificazioni();
+    QWidget registrazione;
+    registrazione.show();
+    ChiusuraFase* w = LetteraDiConsegna(&registrazione);
+    QVERIFY(w);
+    SuFase(*w, QStringLiteral("10"));
+    w->SMCompletaFase_Click();
+
+    // The phases cannot be written: the user is told, and the job order is not left locked.
+    Esegui(CnPrincipale, Sql("DROP TABLE DettCommMacroAttivita"));
+    w->close();
+    QCOMPARE(a.dialoghi.Messaggi().size(), 3);
+    QCOMPARE(a.dialoghi.Messaggi().last().titolo, QStringLiteral("Errore:"));
+    QCOMPARE(a.dialoghi.Messaggi().last().icona, Icona::Critica);
+    QCOMPARE(Blocco(1), QString());
+    QVERIFY(registrazione.isVisible());
 }
 
 QTEST_MAIN(TestPianificazione)
