@@ -1,6 +1,7 @@
 #include "registration/AcquisizioneScanner.h"
 #include "ui_AcquisizioneScanner.h"
 
+#include "common/Comuni.h"
 #include "common/Installazione.h"
 #include "config/Configurazione.h"
 #include "data/Connessione.h"
@@ -55,6 +56,7 @@ QString AcquisizioneScanner::Acquisisci(const QString& etichetta, const QString&
 {
     AcquisizioneScanner finestra(proprietario);
     finestra.Carica(etichetta, cartellaArchivio);
+    CentraFinestra(&finestra);
     finestra.exec();
     return finestra.PercorsoConfermato();
 }
@@ -74,8 +76,9 @@ void AcquisizioneScanner::Carica(const QString& etichetta, const QString& cartel
     m_etichetta = etichetta;
     m_percorsoFile = QDir(cartellaArchivio).filePath(etichetta + QStringLiteral(".tif"));
 
-    const EsitoScansione esito =
-        ScansionaConAvanzamento(this, Installazione::Corrente().DispositivoScanner, m_percorsoFile);
+    // The window is not shown yet: the progress stands over the one that opened it.
+    const EsitoScansione esito = ScansionaConAvanzamento(
+        parentWidget(), Installazione::Corrente().DispositivoScanner, m_percorsoFile);
     if (!esito.Riuscito()) {
         Errore(esito.motivo);
         return;
