@@ -14,6 +14,8 @@
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
 #include "platform/Shell.h"
+#include "registration/Documento.h"
+#include "registration/Inserimento.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -43,7 +45,8 @@ Menu::Menu(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorse(), new U
 {
     m_ui->setupUi(this);
     setWindowTitle(TitoloFinestra(QStringLiteral("Menu principale")));
-    // The registration and consultation windows are not part of the program yet.
+    // The consultation window is not part of the program yet.
+    connect(m_ui->cmdNuovoDocumento, &QPushButton::clicked, this, &Menu::cmdNuovoDocumento_Click);
     connect(m_ui->cmdSystemManager, &QPushButton::clicked, this, &Menu::cmdSystemManager_Click);
     connect(m_ui->cmdElencoCommesse, &QPushButton::clicked, this, &Menu::cmdElencoCommesse_Click);
     connect(m_ui->cmdImgFlussi, &QPushButton::clicked, this, &Menu::cmdImgFlussi_Click);
@@ -96,6 +99,22 @@ void Menu::cmdElencoCommesse_Click()
 {
     ElencoCommesse elenco(QStringLiteral("no-selezione"), this);
     elenco.exec();
+}
+
+void Menu::cmdNuovoDocumento_Click()
+{
+    try {
+        CursoreAttesa attesa;
+        Inserimento& finestra = Inserimento::Corrente();
+        connect(&finestra, &Inserimento::RitornaAlMenu, this, &QWidget::show, Qt::UniqueConnection);
+        DocumentoCorrente().ReLoad(0, 0, QStringLiteral("Compilato"));
+        hide();
+        finestra.show();
+    } catch (const ErroreDatabase& e) {
+        // A window that could not be prepared is not shown; the menu stays.
+        Inserimento::Reimposta();
+        Dialoghi::Corrente().Messaggio(e.Descrizione(), TitoloErrore, Icona::Critica);
+    }
 }
 
 void Menu::cmdCambiaUtente_Click()

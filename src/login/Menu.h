@@ -27,6 +27,7 @@ public:
     void ScriviUtente(const QString& nome);
     void MostraSystemManager(bool visibile);
 
+    void cmdNuovoDocumento_Click();
     void cmdSystemManager_Click();
     void cmdImgFlussi_Click();
     // The job-order list, modal, for browsing and marking.

@@ -13,6 +13,8 @@
 #include "login/Login.h"
 #include "login/Menu.h"
 #include "login/SySManMenu.h"
+#include "registration/Documento.h"
+#include "registration/Inserimento.h"
 #include "support/Prova.h"
 
 #include <QApplication>
@@ -102,6 +104,8 @@ public:
         SySManMenu::Reimposta();
         Login::Reimposta();
         Menu::Reimposta();
+        Inserimento::Reimposta();
+        Documento::Reimposta();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ChiudiConnessione(CnPrincipale);
         ChiudiConnessione(CnStorico);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QListWidget>
+
+// A list kept in alphabetical order regardless of letter case, as office users read names
+// ("laura bianchi" before "Segreteria"). Items hold their text only.
+class ListaOrdinata : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ListaOrdinata(QWidget* parent = nullptr);
+
+private:
+    void Ordina();
+    bool m_ordinando = false;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class Inserimento;
+struct ControlliScheda;
+
+// The catalogue record of a document.
+struct DatiDocumento
+{
+    qint32 NrProtocollo = 0; // key in TbDocumenti; 0 = no number reserved
+    QString Numero;
+    QString Anno;
+    QString DataRic; // dates as "dd/MM/yyyy", "" = none
+    QString DataDoc;
+    QString InOut; // "In" or "Out"
+    QString Commessa; // job-order code "0012-2007" or ""
+    QString Autore;
+    QString SA;
+    QString Redattore;
+    QString SR;
+    QString Mittente;
+    QString Riferimenti;
+    QString Oggetto;
+    QString Tipologia;
+    QString Attivita;
+    QString Annotazioni;
+    QString NoteSystemManager;
+    QString Distribuzione;
+
+    friend bool operator==(const DatiDocumento&, const DatiDocumento&) = default;
+};
+
+// The user's working row in tbControlli, plus the stored file's type.
+struct DatiControllo
+{
+    qint32 NrProtocollo = 0;
+    QString DoviLoginName;
+    QString WindowsLoginName;
+    QString Stato;
+    QString Distribuzione;
+    QString TipoDoc;
+    QString LastOperation;
+};
+
+// The document the registration window is editing: the record as loaded and as edited, and the user's
+// working row, which records how far the registration has come and locks the document against a
+// second editor. One instance serves the whole program (DocumentoCorrente()).
+class Documento : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(Documento)
+
+public:
+    Documento() = default;
+
+    static bool Caricato();
+    // Forgets the process-wide document (tests).
+    static void Reimposta();
+
+    // The number as text, "0" before a reservation.
+    QString NrProtocollo() const;
+    // The working state, always read from the database; "" when there is no working row.
+    QString Stato() const;
+    // Loads a new document (0), a stored one or a saved model over the current contents, then
+    // prepares the window for the tab.
+    void ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDoc, const QString& Modello = {});
+    // The single entry of every change of the document; an unknown field changes nothing.
+    void Update(const QString& Campo, const QVariant& Valore);
+    void ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocumento);
+    // "non assegnato", or "00012-2007", with " AB/cd" when complete and both initials are known.
+    QString LabelNrProtocollo(bool Completa = true) const;
+    bool Modified() const;
+
+    // Whether the mandatory fields (and the distribution) are filled; warns when asked to.
+    bool AllRight(bool Message = true, bool ConDistribuzione = true) const;
+    // Lamps and enabled workflow controls of the window from the state and the completeness.
+    void VerifyProcess();
+    // Prepares the window for one tab and copies the record into it.
+    void ToForm(int IndiceAttivo, int IndiceDisattivo, bool Model_SkipIntro = false);
+
+    // The distribution as the recipients list shows it, stored in the record and the working row.
+    void UpdateDistribution();
+    // Both lists of the current tab back to the distribution as loaded.
+    void OldDistribution();
+
+    // "Numero" gives the first four characters of a job-order code, "Anno" the last four.
+    static QString CommessaPart(const QString& Codice, const QString& Parte);
+
+    DatiDocumento DatiOriginali;
+    DatiDocumento DatiCorrenti;
+    DatiControllo ControlloOriginale;
+    DatiControllo ControlloCorrente;
+
+private:
+    void CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello);
+    void CaricaModello(const QString& modello, const QString& stato);
+    void CaricaEsistente(qint32 nrProtocollo, const QString& stato);
+    void CaricaNuovo(const QString& stato);
+    void ImpostaRigaLavoro(const QString& stato);
+    void AzzeraDocumento();
+    QString CommessaCorrente() const;
+    void ColoraVisibilita();
+    void AggiornaCommessa(const QString& valore);
+    void LoadDistribution(qint32 nrProtocollo, QString& Lista, bool ConEliminato);
+    void PreparaFinestra(Inserimento& w, int attivo, int disattivo);
+    void CopiaInFinestra(Inserimento& w, int scheda, bool dataOggiSeManca);
+    void ValoriNuovoDocumento(Inserimento& w);
+
+    // The window, when it is loaded; the document works without it.
+    static Inserimento* Finestra();
+
+    // Set when the last load inserted the user's working row, so a failed preparation can give it up.
+    bool m_rigaInserita = false;
+};
+
+// The process-wide current document, created on first use.
+Documento& DocumentoCorrente();
+
+// Dates as the record holds them ("dd/MM/yyyy"), from a picker's or a column's value.
+QString TestoData(const QVariant& valore);
+QDate DataDaTesto(const QString& testo);
+// The secretariat's user: "segreteria" or the installation's protocol clerk, without case.
+bool UtenteSegreteria();
+bool UtenteAmministratore();
+// A job order's description as its label shows it: whole up to 60 characters, else the first 40,
+// "... " and the last 18; "" when there is no such job order.
+QString DescrizioneBreveCommessa(const QString& codice);

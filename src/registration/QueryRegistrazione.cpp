@@ -1,0 +1,186 @@
+#include "registration/QueryRegistrazione.h"
+
+#include "data/Dati.h"
+
+namespace {
+
+// A job order's code as the register writes it: number padded to four digits, "-", year.
+const Sql CodiceCommessaSql("(lpad(CAST(NrComme AS TEXT), 4, '0') || '-' || CAST(Anno AS TEXT))");
+
+} // namespace
+
+Sql CondizioneRigaLavoro(qint64 nrProtocollo)
+{
+    return Sql("NrProtocollo = ") + V(nrProtocollo) + Sql(" AND DoviLoginName = ") + V(UtenteCorrente) +
+           Sql(" AND WindowsLoginName = ") + V(UtenteWindows);
+}
+
+Sql SqlStatoDocumento(qint64 nrProtocollo)
+{
+    if (nrProtocollo != 0)
+        return Sql("SELECT Stato AS Elem FROM tbControlli WHERE NrProtocollo = ") + V(nrProtocollo);
+    return Sql("SELECT Stato AS Elem FROM tbControlli WHERE ") + CondizioneRigaLavoro(0);
+}
+
+Sql SqlRigaLavoroEsistente(qint64 nrProtocollo)
+{
+    return Sql("SELECT NrProtocollo AS Elem FROM tbControlli WHERE NrProtocollo = ") + V(nrProtocollo);
+}
+
+namespace {
+
+Sql ValoriRigaLavoro(qint64 nrProtocollo, const QString& dovi, const QString& windows, const QString& stato,
+                     const QString& distribuzione, const QString& ultimaOperazione)
+{
+    return V(nrProtocollo) + Sql(",") + V(dovi) + Sql(",") + V(windows) + Sql(",") + V(stato) + Sql(",") +
+           V(distribuzione) + Sql(",") + V(ultimaOperazione);
+}
+
+const Sql InserimentoRigaLavoro(
+    "INSERT INTO tbControlli (NrProtocollo,DoviLoginName,WindowsLoginName,Stato,Distribuzione,LastOperation) ");
+
+} // namespace
+
+Sql SqlInserisciRigaLavoro(qint64 nrProtocollo, const QString& dovi, const QString& windows, const QString& stato,
+                           const QString& distribuzione, const QString& ultimaOperazione)
+{
+    return InserimentoRigaLavoro + Sql("VALUES (") +
+           ValoriRigaLavoro(nrProtocollo, dovi, windows, stato, distribuzione, ultimaOperazione) + Sql(")");
+}
+
+Sql SqlInserisciRigaLavoroSeLibera(qint64 nrProtocollo, const QString& dovi, const QString& windows,
+                                   const QString& stato, const QString& distribuzione,
+                                   const QString& ultimaOperazione)
+{
+    // The values are cast so that PostgreSQL knows their types outside a VALUES list.
+    return InserimentoRigaLavoro + Sql("SELECT CAST(") + V(nrProtocollo) + Sql(" AS INTEGER), CAST(") + V(dovi) +
+           Sql(" AS TEXT), CAST(") + V(windows) + Sql(" AS TEXT), CAST(") + V(stato) + Sql(" AS TEXT), CAST(") +
+           V(distribuzione) + Sql(" AS TEXT), CAST(") + V(ultimaOperazione) +
+           Sql(" AS TEXT) WHERE NOT EXISTS (SELECT 1 FROM tbControlli WHERE NrProtocollo = ") + V(nrProtocollo) +
+           Sql(")");
+}
+
+Sql SqlAggiornaRigaLavoro(qint64 nrProtocollo, const QString& colonna, const QString& valore)
+{
+    // Only the two columns the document writes one at a time; anything else is refused by the caller.
+    const QString nome = colonna.compare(QLatin1String("Distribuzione"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("Distribuzione")
+                             : QStringLiteral("Stato");
+    return Sql(QStringLiteral("UPDATE tbControlli SET %1 = ").arg(nome)) + V(valore) + Sql(" WHERE ") +
+           CondizioneRigaLavoro(nrProtocollo);
+}
+
+Sql SqlAggiornaRigaLavoroModello(qint64 nrProtocollo, const QString& stato, const QString& distribuzione,
+                                 const QString& ultimaOperazione)
+{
+    return Sql("UPDATE tbControlli SET Stato = ") + V(stato) + Sql(", Distribuzione = ") + V(distribuzione) +
+           Sql(", LastOperation = ") + V(ultimaOperazione) + Sql(" WHERE ") + CondizioneRigaLavoro(nrProtocollo);
+}
+
+Sql SqlRilasciaRigaLavoro(qint64 nrProtocollo)
+{
+    return Sql("DELETE FROM tbControlli WHERE ") + CondizioneRigaLavoro(nrProtocollo);
+}
+
+Sql SqlModello(const QString& nomeModello)
+{
+    return Sql("SELECT * FROM tbDocumenti_Models WHERE Model_Name = ") + V(nomeModello);
+}
+
+Sql SqlDocumento(qint64 nrProtocollo)
+{
+    return Sql("SELECT * FROM tbDocumenti WHERE NrProtocollo = ") + V(nrProtocollo);
+}
+
+Sql SqlTipoDocFile(qint64 nrProtocollo)
+{
+    return Sql("SELECT TipoDoc FROM tbBinary WHERE NrProtocollo = ") + V(nrProtocollo);
+}
+
+Sql SqlAggiornaTipoDocFile(qint64 nrProtocollo, const QString& tipoDoc)
+{
+    return Sql("UPDATE tbBinary SET TipoDoc = ") + V(tipoDoc) + Sql(" WHERE NrProtocollo = ") + V(nrProtocollo);
+}
+
+Sql SqlDistribuzioneDocumento(qint64 nrProtocollo)
+{
+    return Sql("SELECT i.Utente, i.Tipo, i.Stato, i.Eliminato FROM DocInviati i INNER JOIN tbDocumenti d "
+               "ON i.Numero = d.Numero AND i.Anno = d.Anno WHERE d.NrProtocollo = ") +
+           V(nrProtocollo) + Sql(" ORDER BY i.Utente");
+}
+
+Sql SqlLunghezzaDescrizioneCommessa(const QString& codice)
+{
+    return Sql("SELECT length(Descrizione) AS Elem FROM Commesse WHERE ") + CodiceCommessaSql + Sql(" = ") +
+           V(codice);
+}
+
+Sql SqlDescrizioneCommessa(const QString& codice)
+{
+    return Sql("SELECT Descrizione AS Elem FROM Commesse WHERE ") + CodiceCommessaSql + Sql(" = ") + V(codice);
+}
+
+Sql SqlVisibilita(const QString& tipologia, const QString& attivita)
+{
+    return Sql("SELECT Visibilita AS Elem FROM Entita WHERE Tipologia = ") + V(tipologia) +
+           Sql(" AND Attivita = ") + V(attivita);
+}
+
+Sql SqlModelliUtente(const QString& autoreModelli)
+{
+    return Sql("SELECT Model_Name AS Elem FROM TbDocumenti_Models WHERE Model_Author = ") + V(autoreModelli) +
+           Sql(" ORDER BY Model_Name");
+}
+
+Sql SqlElencoCommesse()
+{
+    return Sql("SELECT CAST(NrComme AS TEXT) || '-' || CAST(Anno AS TEXT) AS Elem FROM Commesse "
+               "ORDER BY Anno DESC, NrComme DESC");
+}
+
+Sql SqlUtentiInForza()
+{
+    return Sql("SELECT DISTINCT Identifier AS Elem FROM Utenti WHERE InForza = 1 ORDER BY Identifier");
+}
+
+Sql SqlElencoFornitori()
+{
+    return Sql("SELECT Descrizione AS Elem FROM Fornitori ORDER BY Descrizione");
+}
+
+Sql SqlElencoTipologie()
+{
+    return Sql("SELECT DISTINCT Tipologia AS Elem FROM Entita ORDER BY Tipologia");
+}
+
+Sql SqlElencoAttivita(const QString& tipologia)
+{
+    return Sql("SELECT Attivita AS Elem FROM Entita WHERE Tipologia = ") + V(tipologia) +
+           Sql(" ORDER BY Attivita");
+}
+
+Sql SqlTipologiaEsistente(const QString& tipologia)
+{
+    return Sql("SELECT Tipologia AS Elem FROM Entita WHERE Tipologia = ") + V(tipologia);
+}
+
+Sql SqlAttivitaEsistente(const QString& attivita, const QString& tipologia)
+{
+    return Sql("SELECT Attivita AS Elem FROM Entita WHERE Attivita = ") + V(attivita) +
+           Sql(" AND Tipologia = ") + V(tipologia);
+}
+
+Sql SqlIdUtente(const QString& identifier)
+{
+    return Sql("SELECT ID AS Elem FROM Utenti WHERE Identifier = ") + V(identifier);
+}
+
+Sql SqlSiglaUtente(const QString& identifier)
+{
+    return Sql("SELECT Sigla AS Elem FROM Utenti WHERE Identifier = ") + V(identifier);
+}
+
+Sql SqlCodiceFornitore(const QString& descrizione)
+{
+    return Sql("SELECT Codice AS Elem FROM fornitori WHERE Descrizione = ") + V(descrizione);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The statements of the registration window and its current document. Each returns the statement with
+// its values bound, so every one runs unchanged on both engines.
+
+#include "data/Sql.h"
+
+#include <QString>
+
+// The logged-in user's working row of a document number (0 before a number is reserved): the
+// condition that follows "WHERE ".
+Sql CondizioneRigaLavoro(qint64 nrProtocollo);
+
+// Working state: of whoever holds the number, or, for number 0, of the user's own working row.
+Sql SqlStatoDocumento(qint64 nrProtocollo);
+// The number of a working row of the document, whoever's (0 when none).
+Sql SqlRigaLavoroEsistente(qint64 nrProtocollo);
+Sql SqlInserisciRigaLavoro(qint64 nrProtocollo, const QString& dovi, const QString& windows, const QString& stato,
+                           const QString& distribuzione, const QString& ultimaOperazione);
+// The insert only when no working row holds the number yet; the affected-row count says who won.
+Sql SqlInserisciRigaLavoroSeLibera(qint64 nrProtocollo, const QString& dovi, const QString& windows,
+                                   const QString& stato, const QString& distribuzione,
+                                   const QString& ultimaOperazione);
+// One column ("Stato" or "Distribuzione") of the user's working row.
+Sql SqlAggiornaRigaLavoro(qint64 nrProtocollo, const QString& colonna, const QString& valore);
+// State, distribution and time stamp of the user's working row after a saved model is laid over it.
+Sql SqlAggiornaRigaLavoroModello(qint64 nrProtocollo, const QString& stato, const QString& distribuzione,
+                                 const QString& ultimaOperazione);
+// Gives the user's working row up.
+Sql SqlRilasciaRigaLavoro(qint64 nrProtocollo);
+
+Sql SqlModello(const QString& nomeModello);
+Sql SqlDocumento(qint64 nrProtocollo);
+Sql SqlTipoDocFile(qint64 nrProtocollo);
+Sql SqlAggiornaTipoDocFile(qint64 nrProtocollo, const QString& tipoDoc);
+// The recipients of a stored document, by user.
+Sql SqlDistribuzioneDocumento(qint64 nrProtocollo);
+
+// A job order found by its code ("0012-2007"): the length of its description, and the description.
+Sql SqlLunghezzaDescrizioneCommessa(const QString& codice);
+Sql SqlDescrizioneCommessa(const QString& codice);
+// Visibility level of a type and activity pair.
+Sql SqlVisibilita(const QString& tipologia, const QString& attivita);
+
+// The lists of the window.
+Sql SqlModelliUtente(const QString& autoreModelli);
+Sql SqlElencoCommesse();
+Sql SqlUtentiInForza();
+Sql SqlElencoFornitori();
+Sql SqlElencoTipologie();
+Sql SqlElencoAttivita(const QString& tipologia);
+
+// The checks of the catalogue fields.
+Sql SqlTipologiaEsistente(const QString& tipologia);
+Sql SqlAttivitaEsistente(const QString& attivita, const QString& tipologia);
+Sql SqlIdUtente(const QString& identifier);
+Sql SqlSiglaUtente(const QString& identifier);
+Sql SqlCodiceFornitore(const QString& descrizione);
