@@ -6,6 +6,7 @@
 #include "support/Prova.h"
 
 #include <QString>
+#include <QTest>
 #include <QVariant>
 
 class Inserimento;
@@ -37,3 +38,11 @@ void Inserisci(const QString& tabella, const QStringList& colonne, const QVarian
 QStringList RigheLavoro();
 // Loads the window for the current document, as the menu does before ReLoad.
 Inserimento& CaricaFinestra();
+
+// A case row once per engine: the test data start with the "motore" column.
+template <typename F>
+void PerMotore(const char* caso, F&& valori)
+{
+    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        valori(QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QString::fromUtf8(caso), NomeMotore(m)))) << m);
+}

@@ -28,14 +28,6 @@ const QString Incompleti = QStringLiteral(
     "Attenzione: non tutti i campi obbligatori, necessari alla corretta catalogazione del documento, sono stati "
     "inseriti.");
 
-// Every case row once per engine.
-template <typename F>
-void PerMotore(const char* caso, F&& valori)
-{
-    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
-        valori(QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QString::fromUtf8(caso), NomeMotore(m)))) << m);
-}
-
 DatiDocumento Completo(const QString& verso)
 {
     DatiDocumento d;

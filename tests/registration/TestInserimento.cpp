@@ -35,13 +35,6 @@
 
 namespace {
 
-template <typename F>
-void PerMotore(const char* caso, F&& valori)
-{
-    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
-        valori(QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QString::fromUtf8(caso), NomeMotore(m)))) << m);
-}
-
 QStringList Voci(const QComboBox* c)
 {
     QStringList voci;

@@ -17,8 +17,11 @@
 #include "joborders/QueryCommesse.h"
 #include "registration/AcquisizioneScanner.h"
 #include "../dovi-db/FileDemo.h"
+#include "registration/Documento.h"
+#include "registration/Inserimento.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -106,6 +109,48 @@ void EsempiCommesse()
                    V(f.codice) + ", 2, " + V(QString::fromUtf8(f.descrizione)) + "," +
                    V(QDate::fromString(QString::fromUtf8(f.prevista), Qt::ISODate)) + "," +
                    V(QString::fromUtf8(f.stato)) + ")");
+// Users, types and one stored document for the registration window (after the job orders and companies).
+void DatiRegistrazione()
+{
+    const auto inserisci = [](const char* tabella, const char* colonne, const QVariantList& valori) {
+        Sql sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(QLatin1String(tabella), QLatin1String(colonne)));
+        for (qsizetype i = 0; i < valori.size(); ++i)
+            sql += (i ? Sql(",") : Sql()) + V(valori.at(i));
+        Esegui(CnPrincipale, sql + Sql(")"));
+    };
+    const char* utenti = "ID, Identifier, UF, Sigla, InForza, Visibilita";
+    inserisci("Utenti", utenti, {1, "amministratore", "AMM", "ADM", 1, 1});
+    inserisci("Utenti", utenti, {2, "Segreteria", "SCA", "SEG", 1, 1});
+    inserisci("Utenti", utenti, {3, "mario rossi", "AUR", "MR", 1, 1});
+    inserisci("Utenti", utenti, {4, "laura bianchi", "DLC", "LB", 1, 2});
+    inserisci("Utenti", utenti, {5, "giuseppe verdi", "IEL", "GV", 1, 2});
+    inserisci("Entita", "Tipologia, Attivita, Visibilita", {"Clienti", "Corrispondenza", 3});
+    inserisci("Entita", "Tipologia, Attivita, Visibilita", {"Clienti", "Offerte", 1});
+    inserisci("TbDocumenti",
+              "NrProtocollo, Numero, Anno, InOut, DataRic, DataDoc, NumeroCommessa, AnnoCommessa, Autore, SA, "
+              "Redattore, SR, Mittente, Riferimenti, Oggetto, Tipologia, Attivita",
+              {1, 41, 2007, "Out", QDate(2007, 3, 2), QDate(2007, 3, 1), "0001", "2007", "mario rossi", "MR",
+               "laura bianchi", "LB", "Tangenziali Lombarde S.p.A.", "Vs. nota 118/2007",
+               "Trasmissione elaborati del progetto esecutivo", "Clienti", "Corrispondenza"});
+    for (const char* utente : {"giuseppe verdi", "laura bianchi"})
+        inserisci("DocInviati", "Utente, Numero, Anno, Tipo, Stato, Eliminato",
+                  {utente, 41, 2007, "Per conoscenza", "Non letto", 0});
+}
+
+// The registration window on a new document (tab 0) or on the stored one (tab 1).
+QWidget* Registrazione(int scheda)
+{
+    UtenteCorrente = QStringLiteral("mario rossi");
+    UtenteWindows = QStringLiteral("mrossi");
+    Inserimento* w = &Inserimento::Corrente();
+    try {
+        DocumentoCorrente().ReLoad(scheda, scheda, scheda == 0 ? QStringLiteral("Compilato")
+                                                               : QStringLiteral("Ri-Compilato"));
+    } catch (const ErroreDatabase&) {
+        // The window is drawn with what it could show.
+    }
+    UtenteCorrente = UtenteWindows = QStringLiteral("amministratore");
+    return w;
 }
 
 // A throw-away database file with a few sample rows, for the windows that read their lists at load.
@@ -142,6 +187,7 @@ bool DatabaseEsempio(const QTemporaryDir& cartella)
                        V(QString::fromUtf8(m.descrizione)) + "," + V(QString::fromUtf8(m.revisione)) + "," +
                        V(QString::fromUtf8(m.tipo)) + ",1)");
         EsempiCommesse();
+        DatiRegistrazione();
     } catch (const ErroreDatabase&) {
         return false;
     }
@@ -191,6 +237,8 @@ const QList<Schermata>& Schermate()
         {"elencocommesse.png", [] { return new ElencoCommesse(QStringLiteral("selezione")); }},
         {"chiusurafase.png", [] { return new ChiusuraFase(1, QDate(2007, 6, 12)); }},
         {"acquisizionescanner.png", [] { return FinestraScanner(); }},
+        {"inserimento.png", [] { return Registrazione(0); }},
+        {"inserimento-gestione.png", [] { return Registrazione(1); }},
     };
     return elenco;
 }
