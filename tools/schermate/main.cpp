@@ -109,6 +109,8 @@ void EsempiCommesse()
                    V(f.codice) + ", 2, " + V(QString::fromUtf8(f.descrizione)) + "," +
                    V(QDate::fromString(QString::fromUtf8(f.prevista), Qt::ISODate)) + "," +
                    V(QString::fromUtf8(f.stato)) + ")");
+}
+
 // Users, types and one stored document for the registration window (after the job orders and companies).
 void DatiRegistrazione()
 {
