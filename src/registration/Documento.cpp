@@ -9,12 +9,11 @@
 
 #include <memory>
 
+using namespace QueryRegistrazione;
+
 namespace {
 
 std::unique_ptr<Documento> g_documento;
-
-// Key class of the advisory locks that serialise taking a document's edit lock on PostgreSQL.
-constexpr int ClasseBloccoModifica = 11;
 
 // A column's value goes into both copies of the record, but only when there is one: an absent value
 // leaves the field as it was.
@@ -175,9 +174,7 @@ void Documento::CaricaEsistente(qint32 nrProtocollo, const QString& stato)
     // Looking for a lock and taking it happen under one lock of their own, so two users opening the
     // same document at the same moment cannot both take it.
     Transazione t(CnPrincipale);
-    if (CnPrincipale.motore() == Motore::PostgreSQL)
-        ValoreSingolo(CnPrincipale, Sql("SELECT 1 AS Elem FROM pg_advisory_xact_lock(") + V(ClasseBloccoModifica) +
-                                        Sql(", ") + V(nrProtocollo) + Sql(")"));
+    t.Serializza(QStringLiteral("modifica %1").arg(nrProtocollo));
     const DatiControllo& r = ControlloCorrente;
     m_rigaInserita = Esegui(CnPrincipale, SqlInserisciRigaLavoroSeLibera(nrProtocollo, r.DoviLoginName,
                                                                         r.WindowsLoginName, r.Stato,

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+using namespace QueryRegistrazione;
+
 void Documento::LoadDistribution(qint32 nrProtocollo, QString& Lista, bool ConEliminato)
 {
     if (nrProtocollo == 0)

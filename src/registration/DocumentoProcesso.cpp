@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace QueryRegistrazione;
+
 bool Documento::AllRight(bool Message, bool ConDistribuzione) const
 {
     const DatiDocumento& d = DatiCorrenti;

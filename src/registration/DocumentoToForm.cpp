@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+using namespace QueryRegistrazione;
+
 namespace {
 
 QString SuggerimentoPulsante(const QString& didascalia, const QString& coda)

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+using namespace QueryRegistrazione;
+
 void Documento::Update(const QString& Campo, const QVariant& Valore)
 {
     const QString campo = Campo.toLower();

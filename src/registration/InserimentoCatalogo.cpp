@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace QueryRegistrazione;
+
 void Inserimento::CollegaCatalogo(int tab)
 {
     const ControlliScheda& s = m_schede[tab];

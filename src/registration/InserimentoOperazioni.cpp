@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 
+using namespace QueryRegistrazione;
+
 void Inserimento::CollegaOperazioni()
 {
     for (const ControlliScheda& s : m_schede)

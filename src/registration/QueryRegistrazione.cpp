@@ -1,13 +1,9 @@
 #include "registration/QueryRegistrazione.h"
 
 #include "data/Dati.h"
+#include "joborders/QueryCommesse.h"
 
-namespace {
-
-// A job order's code as the register writes it: number padded to four digits, "-", year.
-const Sql CodiceCommessaSql("(lpad(CAST(NrComme AS TEXT), 4, '0') || '-' || CAST(Anno AS TEXT))");
-
-} // namespace
+namespace QueryRegistrazione {
 
 Sql CondizioneRigaLavoro(qint64 nrProtocollo)
 {
@@ -111,13 +107,13 @@ Sql SqlDistribuzioneDocumento(qint64 nrProtocollo)
 
 Sql SqlLunghezzaDescrizioneCommessa(const QString& codice)
 {
-    return Sql("SELECT length(Descrizione) AS Elem FROM Commesse WHERE ") + CodiceCommessaSql + Sql(" = ") +
+    return Sql("SELECT length(Descrizione) AS Elem FROM Commesse WHERE ") + QueryCommesse::SqlCodiceCommessa() + Sql(" = ") +
            V(codice);
 }
 
 Sql SqlDescrizioneCommessa(const QString& codice)
 {
-    return Sql("SELECT Descrizione AS Elem FROM Commesse WHERE ") + CodiceCommessaSql + Sql(" = ") + V(codice);
+    return Sql("SELECT Descrizione AS Elem FROM Commesse WHERE ") + QueryCommesse::SqlCodiceCommessa() + Sql(" = ") + V(codice);
 }
 
 Sql SqlVisibilita(const QString& tipologia, const QString& attivita)
@@ -184,3 +180,5 @@ Sql SqlCodiceFornitore(const QString& descrizione)
 {
     return Sql("SELECT Codice AS Elem FROM fornitori WHERE Descrizione = ") + V(descrizione);
 }
+
+} // namespace QueryRegistrazione

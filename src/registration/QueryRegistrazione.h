@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace QueryRegistrazione {
+
 // The logged-in user's working row of a document number (0 before a number is reserved): the
 // condition that follows "WHERE ".
 Sql CondizioneRigaLavoro(qint64 nrProtocollo);
@@ -56,3 +58,5 @@ Sql SqlAttivitaEsistente(const QString& attivita, const QString& tipologia);
 Sql SqlIdUtente(const QString& identifier);
 Sql SqlSiglaUtente(const QString& identifier);
 Sql SqlCodiceFornitore(const QString& descrizione);
+
+} // namespace QueryRegistrazione
