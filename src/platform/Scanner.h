@@ -36,6 +36,10 @@ public:
     static void Imposta(Scanner* scanner);
 };
 
+// The helper program that runs the SANE scans: dovi-scansione beside the program unless a test
+// names another (empty: back to that one).
+void ImpostaProgrammaScansione(const QString& percorso);
+
 // Scans on a worker thread behind a modal progress dialog whose "Annulla" stops the scan; the
 // windows keep drawing meanwhile. Returns when the worker has finished.
 EsitoScansione ScansionaConAvanzamento(QWidget* proprietario, const QString& dispositivo,

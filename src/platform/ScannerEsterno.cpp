@@ -19,9 +19,12 @@ namespace {
 // How long the helper may take to stop once asked, or to exit once it has given its result.
 constexpr int AttesaChiusuraMs = 5000;
 
+QString g_programma;
+
 QString ProgrammaScansione()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/dovi-scansione");
+    return g_programma.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/dovi-scansione")
+                                 : g_programma;
 }
 
 class ScannerEsterno final : public Scanner
@@ -82,6 +85,8 @@ public:
 };
 
 } // namespace
+
+void ImpostaProgrammaScansione(const QString& percorso) { g_programma = percorso; }
 
 Scanner& ScannerSane()
 {

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QImageReader>
 #include <QProgressDialog>
@@ -49,6 +51,8 @@ private slots:
     void ErroriLascianoIlFile_data();
     void ErroriLascianoIlFile();
     void AnnullataAMetaPagina();
+    void AiutanteCheNonRisponde_data();
+    void AiutanteCheNonRisponde();
     void AvanzamentoSiAnnullaDalPulsante();
     void AvanzamentoRiportaLEsito();
 };
@@ -190,6 +194,57 @@ void TestScanner::AnnullataAMetaPagina()
     // The device is free again for the next scan.
     QVERIFY(SaneProva::Configura());
     QCOMPARE(Scansiona({}, percorso).stato, EsitoScansione::Riuscita);
+}
+
+void TestScanner::AiutanteCheNonRisponde_data()
+{
+    QTest::addColumn<QString>("copione"); // the helper's shell script; empty: no helper at all
+    QTest::addColumn<bool>("annulla");
+    QTest::addColumn<EsitoScansione::Stato>("stato");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("si ferma dopo il risultato: il risultato vale")
+        << QStringLiteral("echo 'A 100'; echo 'E 0 '; exec sleep 60") << false << EsitoScansione::Riuscita << QString();
+    QTest::newRow("non si ferma quando annullata")
+        << QStringLiteral("echo 'A 10'; trap '' TERM; exec sleep 60") << true << EsitoScansione::Annullata
+        << QStringLiteral("Acquisizione annullata.");
+    QTest::newRow("si interrompe senza risultato")
+        << QStringLiteral("echo 'A 10'; exit 3") << false << EsitoScansione::Fallita
+        << QStringLiteral("Il programma di acquisizione si è interrotto prima di completare la pagina.");
+    QTest::newRow("manca") << QString() << false << EsitoScansione::Fallita
+                           << QStringLiteral("Impossibile avviare il programma di acquisizione");
+}
+
+void TestScanner::AiutanteCheNonRisponde()
+{
+    QFETCH(QString, copione);
+    QFETCH(bool, annulla);
+    QFETCH(EsitoScansione::Stato, stato);
+    QFETCH(QString, motivo);
+    QTemporaryDir cartella;
+    const QString programma = cartella.filePath(QStringLiteral("aiutante"));
+    if (!copione.isEmpty()) {
+        QFile file(programma);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + copione.toUtf8() + "\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    ImpostaProgrammaScansione(programma);
+    const auto ripristina = qScopeGuard([] { ImpostaProgrammaScansione({}); });
+    std::atomic<bool> segnale{false};
+    QElapsedTimer tempo;
+    tempo.start();
+    const EsitoScansione esito = Scanner::Corrente().Scansiona(
+        {}, cartella.filePath(QStringLiteral("p.tif")),
+        [&](int) {
+            if (annulla)
+                segnale = true;
+        },
+        segnale);
+    QCOMPARE(esito.stato, stato);
+    QVERIFY2(esito.motivo.startsWith(motivo), qPrintable(esito.motivo));
+    // Never the minute the helper would wait.
+    QVERIFY(tempo.elapsed() < 30000);
 }
 
 void TestScanner::AvanzamentoSiAnnullaDalPulsante()
