@@ -3,6 +3,7 @@
 #include "ui_Inserimento.h"
 
 #include "common/CampoData.h"
+#include "common/Colori.h"
 #include "common/Comuni.h"
 #include "data/Connessione.h"
 #include "platform/Dialoghi.h"
@@ -50,6 +51,11 @@ Inserimento::Inserimento(QWidget* parent) : QWidget(parent), m_ui(new Ui::Inseri
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     TrovaControlli();
+    // The design colours, kept where the document's colour changes can read and replace them.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_schede[0].lblNrProtocollo, m_schede[1].lblNrProtocollo,
+                                                      m_passi.ShapePrenotazione, m_passi.ShapeComposizione,
+                                                      m_passi.ShapeAssociazione, m_passi.ShapeTrasmissione})
+        ImpostaColoreSfondo(w, 0xC0C0C0);
     for (int tab = 0; tab < 2; ++tab) {
         CollegaCatalogo(tab);
         CollegaDistribuzione(tab);

@@ -221,6 +221,34 @@ private Q_SLOTS:
         QVERIFY(DocumentoCorrente().Modified());
     }
 
+    // A saved model laid over a new document: dates today, fields the model leaves empty kept.
+    void modelloSuNuovoDocumento_data() { RigheMotori(); }
+    void modelloSuNuovoDocumento()
+    {
+        AMBIENTE();
+        Inserisci(QStringLiteral("TbDocumenti_Models"),
+                  {QStringLiteral("Model_Name"), QStringLiteral("Model_Author"), QStringLiteral("InOut"),
+                   QStringLiteral("Redattore"), QStringLiteral("Oggetto"), QStringLiteral("Distribuzione")},
+                  {"Verbale", "mariorossi", "Out", "laura bianchi", "Verbale di cantiere",
+                   "Segreteria ÷ Urgente ÷ Non letto"});
+        Inserimento& w = CaricaFinestra();
+        Documento& doc = DocumentoCorrente();
+        doc.ReLoad(0, 0, QStringLiteral("Compilato"));
+        QWidget* p = w.SSTabSessioni()->widget(0);
+        QCOMPARE(Voci(Controllo<QComboBox>(p, "cmbModels")), QStringList{"Verbale"});
+        Controllo<CampoData>(p, "DTPDataDoc")->ImpostaValore(QDate(2007, 1, 2));
+        doc.ReLoad(0, 0, QStringLiteral("Compilato"), QStringLiteral("Verbale"));
+        QCOMPARE(w.windowTitle(), QStringLiteral(" Dovi (Ver. Febbraio 2007) -  Gestione documenti"));
+        QCOMPARE(Controllo<CampoData>(p, "DTPDataDoc")->Valore(), QDate(2007, 3, 5));
+        QCOMPARE(Controllo<QComboBox>(p, "cmbAutore")->currentText(), QStringLiteral("Mario Rossi"));
+        QCOMPARE(Controllo<QComboBox>(p, "cmbRedattore")->currentText(), QStringLiteral("laura bianchi"));
+        QCOMPARE(Controllo<QLineEdit>(p, "txtOggetto")->text(), QStringLiteral("Verbale di cantiere"));
+        QCOMPARE(Voci(Controllo<QListWidget>(p, "ListUtentiInseriti")), QStringList{"Segreteria - Urgente - Non letto"});
+        QCOMPARE(doc.DatiCorrenti.Distribuzione, QStringLiteral("Segreteria ÷ Urgente ÷ Non letto"));
+        QCOMPARE(Controllo<QLabel>(p, "lblNrProtocollo")->text(), QStringLiteral("non assegnato"));
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("0|Mario Rossi|Mariorossi|Compilato")});
+    }
+
     // On a stored document the administrator and the secretariat get their buttons; the writer of
     // the document as loaded may associate again once it is complete.
     void diritti_data()
