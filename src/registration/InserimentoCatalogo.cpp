@@ -7,6 +7,8 @@
 #include "common/Comuni.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "joborders/ElencoCommesse.h"
+#include "platform/CursoreAttesa.h"
 #include "registration/Documento.h"
 #include "registration/QueryRegistrazione.h"
 
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 using namespace QueryRegistrazione;
 
@@ -139,9 +142,22 @@ void Inserimento::InserisciUtenteCorrente(QComboBox* combo)
     combo->setFocus();
 }
 
-void Inserimento::ApriElencoCommesse(int)
+void Inserimento::ApriElencoCommesse(int tab)
 {
-    // The job-order list opens here once it is part of the program.
+    std::unique_ptr<ElencoCommesse> elenco;
+    {
+        CursoreAttesa attesa;
+        elenco = std::make_unique<ElencoCommesse>(QStringLiteral("selezione"), this);
+    }
+    // The picked code goes through the job-order box's own handling; the label then shows the client.
+    connect(elenco.get(), &ElencoCommesse::CommessaScelta, this,
+            [this, tab](const QString& codice, const QString& descrizione) {
+                const ControlliScheda& s = m_schede[tab];
+                s.cmbCommessa->setEditText(codice);
+                s.lblCommessa->setText(descrizione);
+            });
+    if (elenco->exec() == QDialog::Accepted)
+        m_schede[tab].cmbCommessa->setFocus();
 }
 
 void Inserimento::ApriElencoSocieta(int)

@@ -11,6 +11,7 @@
 #include "registration/ControlloProcesso.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
+#include "joborders/ElencoCommesse.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,7 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QTextEdit>
 
 #define AMBIENTE_UTENTE(utente)                                                                                \
@@ -390,6 +394,39 @@ private Q_SLOTS:
         Controllo<QPushButton>(p, "cmdMeAut")->click();
         QCOMPARE(Controllo<QComboBox>(p, "cmbAutore")->currentText(), QStringLiteral("Mario Rossi"));
         QCOMPARE(doc.DatiCorrenti.SA, QStringLiteral("AB"));
+    }
+
+    // The job-order button picks from the list: the code goes through the box's handling (the
+    // document's job order and subject), the label shows the client.
+    void sceltaCommessa_data() { RigheMotori(); }
+    void sceltaCommessa()
+    {
+        AMBIENTE();
+        Esegui(CnPrincipale, Sql("UPDATE Commesse SET Commitente = 'Comune di Lodi' WHERE NrProtocollo = 3"));
+        Inserimento& w = CaricaFinestra();
+        Documento& doc = DocumentoCorrente();
+        doc.ReLoad(0, 0, QStringLiteral("Compilato"));
+        QWidget* p = w.SSTabSessioni()->widget(0);
+        QString modo;
+        QTimer::singleShot(0, [&] {
+            auto* elenco = qobject_cast<ElencoCommesse*>(QApplication::activeModalWidget());
+            if (!elenco)
+                return;
+            modo = elenco->Tag();
+            auto* griglia = elenco->findChild<QTableWidget*>(QStringLiteral("MSHFInt"));
+            for (int r = 0; r < griglia->rowCount(); ++r)
+                if (griglia->item(r, 1)->text() == QLatin1String("0007-2007"))
+                    griglia->setCurrentCell(r, 1);
+            elenco->Seleziona(griglia);
+        });
+        Controllo<QPushButton>(p, "cmdElencoCommesse")->click();
+        QCOMPARE(modo, QStringLiteral("selezione"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(Controllo<QComboBox>(p, "cmbCommessa")->currentText(), QStringLiteral("0007-2007"));
+        QCOMPARE(Controllo<QLabel>(p, "lblCommessa")->text(), QStringLiteral("Comune di Lodi"));
+        QCOMPARE(doc.DatiCorrenti.Commessa, QStringLiteral("0007-2007"));
+        QCOMPARE(Controllo<QLineEdit>(p, "txtOggetto")->text(), QStringLiteral("Ponte sull'Adda"));
+        QCOMPARE(doc.DatiCorrenti.Oggetto, QStringLiteral("Ponte sull'Adda"));
     }
 
     // Controls keep the names other windows and the tests find them by.
