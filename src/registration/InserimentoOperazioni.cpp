@@ -2,7 +2,9 @@
 
 #include "registration/Inserimento.h"
 
+#include "config/Configurazione.h"
 #include "data/Recordset.h"
+#include "registration/AcquisizioneScanner.h"
 #include "registration/Documento.h"
 #include "registration/QueryRegistrazione.h"
 
@@ -19,7 +21,17 @@ void Inserimento::CollegaOperazioni()
 
 void Inserimento::Scansiona()
 {
-    // The scanning window opens here once it is part of the program.
+    EseguiProtetto([this] {
+        Documento& doc = DocumentoCorrente();
+        if (!doc.AllRight(true, true))
+            return;
+        const QString percorso = AcquisizioneScanner::Acquisisci(doc.LabelNrProtocollo(false), Documents_Path_Dovi, this);
+        if (percorso.isEmpty())
+            return;
+        // The next association proposes the scanned page.
+        Tag = percorso;
+        doc.Update(QStringLiteral("Stato"), QStringLiteral("Scansionato"));
+    });
 }
 
 bool Inserimento::ChiudiDocumento()

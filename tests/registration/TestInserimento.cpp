@@ -347,6 +347,20 @@ private Q_SLOTS:
         QCOMPARE(lampada("ShapeTrasmissione"), LampadaSpenta);
     }
 
+    // "Scanner" with missing data warns and scans nothing.
+    void scannerDatiMancanti_data() { RigheMotori(); }
+    void scannerDatiMancanti()
+    {
+        AMBIENTE_UTENTE(QStringLiteral("Segreteria"));
+        Inserimento& w = CaricaFinestra();
+        DocumentoCorrente().ReLoad(0, 0, QStringLiteral("Compilato"));
+        w.Scansiona();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+        QVERIFY(w.Tag.isEmpty());
+        QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Compilato"));
+    }
+
     // Choosing "In" empties the author and writer and the recipients.
     void cambioVerso_data() { RigheMotori(); }
     void cambioVerso()
