@@ -24,8 +24,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -250,6 +254,122 @@ private:
     int m_fd = -1;
 };
 
+// Writes the copy on a thread of its own while the next answers arrive from the server, so receiving and
+// writing overlap. The data waits in buffers of 1 MiB, at most a few at a time; a failed write stops the
+// extraction at the next buffer handed over, or at the end.
+class ScritturaInParallelo
+{
+public:
+    explicit ScritturaInParallelo(CopiaDiLavoro& copia) : m_copia(copia), m_scrittore([this] { Ciclo(); }) {}
+    ~ScritturaInParallelo() { Ferma(); }
+    ScritturaInParallelo(const ScritturaInParallelo&) = delete;
+    ScritturaInParallelo& operator=(const ScritturaInParallelo&) = delete;
+
+    // `leggi(destinazione)` puts n bytes (at most 1 MiB) at the end of the data.
+    template <typename F> void Aggiungi(qint64 n, F&& leggi)
+    {
+        if (m_corrente.capacity() == 0)
+            m_corrente = NuovoBuffer();
+        if (qint64(m_corrente.size()) + n > Capacita)
+            Consegna();
+        const size_t inizio = m_corrente.size();
+        m_corrente.resize(inizio + size_t(n));
+        leggi(m_corrente.data() + inizio);
+        if (qint64(m_corrente.size()) == Capacita)
+            Consegna();
+    }
+    // Waits for every write; throws when one failed.
+    void Termina()
+    {
+        if (!m_corrente.empty())
+            Consegna();
+        Ferma();
+        if (!m_errore.isEmpty())
+            throw ErroreDatabase(m_errore);
+    }
+
+private:
+    static constexpr qint64 Capacita = DimensioneGruppo;
+    static constexpr size_t InAttesa = 4;
+
+    std::vector<char> NuovoBuffer()
+    {
+        std::lock_guard blocco(m_mutex);
+        std::vector<char> b;
+        if (!m_liberi.empty()) {
+            b = std::move(m_liberi.back());
+            m_liberi.pop_back();
+        }
+        b.clear();
+        b.reserve(size_t(Capacita));
+        return b;
+    }
+    void Consegna()
+    {
+        {
+            std::unique_lock blocco(m_mutex);
+            m_spazio.wait(blocco, [&] { return m_coda.size() < InAttesa || !m_errore.isEmpty(); });
+            if (!m_errore.isEmpty())
+                throw ErroreDatabase(m_errore);
+            m_coda.push_back(std::move(m_corrente));
+        }
+        m_pronto.notify_one();
+        m_corrente = NuovoBuffer();
+    }
+    void Ciclo()
+    {
+        for (;;) {
+            std::vector<char> b;
+            {
+                std::unique_lock blocco(m_mutex);
+                m_pronto.wait(blocco, [&] { return !m_coda.empty() || m_fine; });
+                if (m_coda.empty())
+                    return;
+                b = std::move(m_coda.front());
+                m_coda.pop_front();
+            }
+            QString errore;
+            try {
+                m_copia.Scrivi(b.data(), qint64(b.size()));
+            } catch (const ErroreDatabase& e) {
+                errore = e.Descrizione();
+            }
+            {
+                std::lock_guard blocco(m_mutex);
+                if (!errore.isEmpty()) {
+                    m_errore = errore;
+                    m_coda.clear();
+                } else {
+                    m_liberi.push_back(std::move(b));
+                }
+            }
+            m_spazio.notify_all();
+            if (!errore.isEmpty())
+                return;
+        }
+    }
+    void Ferma()
+    {
+        {
+            std::lock_guard blocco(m_mutex);
+            m_fine = true;
+        }
+        m_pronto.notify_all();
+        if (m_scrittore.joinable())
+            m_scrittore.join();
+    }
+
+    CopiaDiLavoro& m_copia;
+    std::vector<char> m_corrente;
+    std::mutex m_mutex;
+    std::condition_variable m_pronto, m_spazio;
+    std::deque<std::vector<char>> m_coda;
+    std::vector<std::vector<char>> m_liberi;
+    QString m_errore;
+    bool m_fine = false;
+    std::thread m_scrittore; // last: it starts once everything else is in place
+};
+
 // The length limit of SQLite's values (1,000,000,000 bytes unless the library was built otherwise),
 // checked before anything is changed. The limit holds for the whole row, so the file leaves room for
 // the row's other columns.
@@ -335,6 +455,7 @@ void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& ta
         throw ErroreDatabase(ErroreSqlite(db));
     // The blob's own size: every stored byte is written out.
     const qint64 dimensione = sqlite3_blob_bytes(b.blob);
+    // One thread: reading a blob is a copy from the disk cache, and the buffer is still warm for its write.
     std::vector<char> buffer(size_t(std::min(dimensione, DimensioneGruppo)));
     for (const Gruppo& g : Gruppi(dimensione, BlocchiPerGruppoSqlite)) {
         if (sqlite3_blob_read(b.blob, buffer.data(), int(g.dimensione), int(g.posizione)) != SQLITE_OK)
@@ -473,6 +594,7 @@ void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, CopiaDiLavoro& 
     if (dimensione < 0 || lo_lseek64(c, lo.fd, 0, SEEK_SET) != 0)
         throw ErroreDatabase(ErrorePostgres(c, "lo_lseek64"));
 
+    ScritturaInParallelo scrittura(file);
     uint32_t lunghezza = 0;
     TrasferisciPostgres(
         c, lo.fd, dimensione, "loread", 23, // int4: the length to read
@@ -483,9 +605,12 @@ void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, CopiaDiLavoro& 
         [&](const PGresult* r, const Gruppo& g) {
             if (PQgetlength(r, 0, 0) != g.dimensione)
                 return false;
-            file.Scrivi(PQgetvalue(r, 0, 0), g.dimensione);
+            scrittura.Aggiungi(g.dimensione, [&](char* destinazione) {
+                std::memcpy(destinazione, PQgetvalue(r, 0, 0), size_t(g.dimensione));
+            });
             return true;
         });
+    scrittura.Termina();
     lo.Chiudi();
 }
 
