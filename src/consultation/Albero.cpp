@@ -84,6 +84,8 @@ QTreeWidgetItem* Albero::NuovoNodo(QTreeWidgetItem* padre, const QString& chiave
         padre->addChild(nodo);
     else if (mTreeView)
         mTreeView->addTopLevelItem(nodo);
+    else
+        m_radiciProprie = true;
     m_nodi << nodo;
     m_chiavi.insert(chiave, nodo);
     return nodo;
@@ -145,13 +147,15 @@ void Albero::AggiungiLivello(int Niveau, int NiveauParent, const Sql& SQLString,
 
 void Albero::Svuota()
 {
-    // Items are owned by the widget while they hang in it; a widget that is gone took them along.
+    // Items are owned by the widget while they hang in it; a widget that is gone took them along. Only
+    // roots made while no widget was bound belong to the tree itself.
     if (mTreeView)
         mTreeView->clear();
-    else
+    else if (m_radiciProprie)
         for (QTreeWidgetItem* nodo : std::as_const(m_nodi))
             if (!nodo->parent())
                 delete nodo;
+    m_radiciProprie = false;
     m_nodi.clear();
     m_chiavi.clear();
 }
@@ -171,8 +175,11 @@ void Albero::Imposta(QTreeWidget* vData1, const ListaImmagini* vData2, const QSt
 {
     if (mTreeView != vData1) {
         // The nodes of an earlier tree stay with that tree.
+        if (!mTreeView && m_radiciProprie)
+            Svuota();
         m_nodi.clear();
         m_chiavi.clear();
+        m_radiciProprie = false;
     }
     mTreeView = vData1;
     mImageList = vData2;

@@ -130,6 +130,8 @@ private:
     // While a range or a node's documents are being toggled, the repaint waits for the outermost call,
     // which always ends with one.
     int m_rinvioRidisegno = 0;
+    // Top-level items made with no widget bound, which nothing else will delete.
+    bool m_radiciProprie = false;
 };
 
 // The process-wide tree, created on first use.

@@ -5,6 +5,7 @@
 #include "common/Comuni.h"
 #include "common/Risorse.h"
 #include "config/Configurazione.h"
+#include "consultation/ElencoDocumenti.h"
 #include "data/Connessione.h"
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
@@ -45,9 +46,9 @@ Menu::Menu(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorse(), new U
 {
     m_ui->setupUi(this);
     setWindowTitle(TitoloFinestra(QStringLiteral("Menu principale")));
-    // The consultation window is not part of the program yet.
     connect(m_ui->cmdNuovoDocumento, &QPushButton::clicked, this, &Menu::cmdNuovoDocumento_Click);
     connect(m_ui->cmdSystemManager, &QPushButton::clicked, this, &Menu::cmdSystemManager_Click);
+    connect(m_ui->cmdGestione, &QPushButton::clicked, this, &Menu::cmdGestione_Click);
     connect(m_ui->cmdElencoCommesse, &QPushButton::clicked, this, &Menu::cmdElencoCommesse_Click);
     connect(m_ui->cmdImgFlussi, &QPushButton::clicked, this, &Menu::cmdImgFlussi_Click);
     connect(m_ui->cmdCambiaUtente, &QPushButton::clicked, this, &Menu::cmdCambiaUtente_Click);
@@ -93,6 +94,15 @@ void Menu::cmdSystemManager_Click()
     SySManMenu& amministratore = SySManMenu::Corrente();
     hide();
     amministratore.Mostra();
+}
+
+void Menu::cmdGestione_Click()
+{
+    auto* consultazione = new ElencoDocumenti;
+    consultazione->setAttribute(Qt::WA_DeleteOnClose);
+    connect(consultazione, &ElencoDocumenti::Chiusa, this, &QWidget::show);
+    hide();
+    consultazione->show();
 }
 
 void Menu::cmdElencoCommesse_Click()

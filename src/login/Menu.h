@@ -31,6 +31,7 @@ public:
     void cmdSystemManager_Click();
     void cmdImgFlussi_Click();
     // The job-order list, modal, for browsing and marking.
+    void cmdGestione_Click();
     void cmdElencoCommesse_Click();
     void cmdCambiaUtente_Click();
 

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "consultation/CondizioneRicerca.h"
+
+#include <QScopedPointer>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QMenu;
+class QAction;
+
+namespace Ui {
+class ElencoDocumenti;
+}
+
+// "Consultazione documenti": the user's document tree on the right, what it shows on the left, and
+// below a panel of advanced filters, hidden at first. Nothing on the panel changes the tree by itself:
+// only a search (at load and on "Filtra") rebuilds it.
+class ElencoDocumenti : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(ElencoDocumenti)
+
+public:
+    // Prepares the panel and runs the first search: the personal folder of documents not deleted.
+    explicit ElencoDocumenti(QWidget* parent = nullptr);
+    ~ElencoDocumenti() override;
+
+    // The mode boxes.
+    void CheckExtensiveSearch_Click();
+    void CheckDeletedDoc_Click();
+    // The filter boxes.
+    void CheckProtocol_Click();
+    void CheckDateRange_Click();
+    void CheckJobOrder_Click();
+    void CheckTypology_Click();
+    void CheckActivity_Click();
+    void CheckCompany_Click();
+    void CheckSubject_Click();
+    void CheckExtension_Click();
+    void CheckAuthor_Click();
+    void CheckWriter_Click();
+
+    // Appends the line unless the list holds it already; removes the first line equal to it.
+    static void InsertInList(QListWidget* Oggetto, const QString& Elemento);
+    static void DeleteFromList(QListWidget* Oggetto, const QString& Elemento);
+
+    // Turns the panel into the search condition and rebuilds the tree. False when the tree could not be
+    // filled (the user has been told).
+    bool Ricerca();
+    // The panel's state as the search reads it (protocol label and job-order code as typed).
+    PannelloRicerca Pannello() const;
+
+    // The tree's popup menu and its items (the tree commands act through them).
+    QMenu* MTreeFunctionList() const { return m_menu; }
+    QAction* SMApri() const { return m_apri; }
+    QAction* SMElimina() const { return m_elimina; }
+    QAction* SMRipristina() const { return m_ripristina; }
+    QAction* SMModifica() const { return m_modifica; }
+    QAction* SMStampa() const { return m_stampa; }
+
+signals:
+    // The window was closed ("Esci" or the close box): its opener comes back.
+    void Chiusa();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    struct Filtro
+    {
+        QCheckBox* casella;
+        QString riga;
+    };
+
+    void Collega();
+    void CollegaFiltro(QCheckBox* casella, QComboBox* valore, void (ElencoDocumenti::*gestore)());
+    void ApplicaFiltro(QCheckBox* casella, const QString& riga, QWidget* valore);
+    // Ticks the box when the text is not empty, unticks it otherwise.
+    static void SpuntaSeTesto(QCheckBox* casella, const QString& testo);
+    void RiempiListe(bool mantieniTesti);
+    void RiempiAttivita();
+    void CambioNumero();
+    void CambioFormato(int indice);
+    void AbilitaFiltri(bool abilitati);
+    void MostraFiltriAvanzati();
+    void NascondiFiltriAvanzati();
+    void ImpostaAltezza();
+    void ImpostaDateOggi();
+    void MostraElencoCommesse();
+
+    const QScopedPointer<Ui::ElencoDocumenti> m_ui;
+    std::array<QCheckBox*, 6> m_formati{};
+    QMenu* m_menu = nullptr;
+    QAction* m_apri = nullptr;
+    QAction* m_elimina = nullptr;
+    QAction* m_ripristina = nullptr;
+    QAction* m_modifica = nullptr;
+    QAction* m_stampa = nullptr;
+    // The condition of the last search.
+    Sql m_filtroRicerca;
+};

@@ -1,0 +1,481 @@
+// The consultation window on both engines: the panel's rules, the value lists and the search that
+// rebuilds the tree.
+
+#include "support/Prova.h"
+#include "consultation/Albero.h"
+#include "consultation/CondizioneRicerca.h"
+#include "consultation/ElencoDocumenti.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+void Inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
+{
+    QStringList segnaposto;
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        segnaposto << QStringLiteral("?");
+    Esegui(CnPrincipale, Sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(tabella, colonne.join(u','), segnaposto.join(u',')),
+                             valori));
+}
+
+struct Doc
+{
+    int numero;
+    const char* inOut;
+    QDate data;
+    const char* commessa; // "0001-2007", or "" for none
+    const char* tipologia;
+    const char* attivita;
+    const char* mittente;
+    const char* oggetto;
+    const char* autore;
+    const char* redattore;
+    const char* formato;
+    const char* destinatario;
+    int eliminato;
+};
+
+// mrossi's level is 2: the pairs of level 3 are within reach, "Lettera/Tecnica" (level 1) is not.
+const Doc Documenti[] = {
+    {1, "In", QDate(2007, 3, 1), "", "Lettera", "Amministrativa", "Studio l'Arco", "Offerta 50% di sconto",
+     "giuseppe verdi", "mario rossi", "pdf", "mrossi", 0},
+    {2, "Out", QDate(2007, 3, 10), "0001-2007", "Lettera", "Tecnica", "Alfa & Beta", "Progetto [A] \\ rev. 2",
+     "elena ricci", "elena ricci", "doc", "mrossi", 0},
+    {3, "In", QDate(2007, 4, 2), "0002-2007", "Fax", "Tecnica", "Gamma_Srl", "x' OR '1'='1", "elena ricci",
+     "elena ricci", "tif", "mrossi", 0},
+    {4, "In", QDate(2007, 3, 5), "", "Fax", "Tecnica", "Delta", "Richiesta", "elena ricci", "elena ricci", "doc",
+     "mrossi", 1},
+    {5, "Out", QDate(2007, 3, 20), "", "Lettera", "Amministrativa", "Epsilon", "Solo per altri", "elena ricci",
+     "elena ricci", "xls", "lbianchi", 0},
+    {6, "In", QDate(2007, 3, 21), "", "Lettera", "Tecnica", "Zeta", "Riservato", "elena ricci", "elena ricci", "pdf",
+     "lbianchi", 0},
+};
+
+void CaricaRegistro()
+{
+    const QStringList utenti{QStringLiteral("ID"), QStringLiteral("Identifier"), QStringLiteral("Visibilita")};
+    Inserisci(QStringLiteral("Utenti"), utenti, {1, QStringLiteral("mrossi"), 2});
+    Inserisci(QStringLiteral("Utenti"), utenti, {2, QStringLiteral("lbianchi"), 1});
+    const QStringList entita{QStringLiteral("Tipologia"), QStringLiteral("Attivita"), QStringLiteral("Visibilita")};
+    Inserisci(QStringLiteral("Entita"), entita, {QStringLiteral("Lettera"), QStringLiteral("Amministrativa"), 3});
+    Inserisci(QStringLiteral("Entita"), entita, {QStringLiteral("Lettera"), QStringLiteral("Tecnica"), 1});
+    Inserisci(QStringLiteral("Entita"), entita, {QStringLiteral("Fax"), QStringLiteral("Tecnica"), 3});
+    Inserisci(QStringLiteral("Entita"), entita, {QStringLiteral("Circolare"), QStringLiteral("Interna"), 3});
+    const QStringList commesse{QStringLiteral("NrProtocollo"), QStringLiteral("NrComme"), QStringLiteral("Anno"),
+                               QStringLiteral("KeyWord")};
+    Inserisci(QStringLiteral("Commesse"), commesse, {1, QStringLiteral("0001"), QStringLiteral("2007"), QStringLiteral("ponte")});
+    Inserisci(QStringLiteral("Commesse"), commesse, {2, QStringLiteral("0002"), QStringLiteral("2007"), QStringLiteral("strada")});
+    for (const Doc& d : Documenti) {
+        const QStringList commessa = QString::fromUtf8(d.commessa).split(u'-');
+        Inserisci(QStringLiteral("TbDocumenti"),
+                  {QStringLiteral("NrProtocollo"), QStringLiteral("Numero"), QStringLiteral("Anno"),
+                   QStringLiteral("InOut"), QStringLiteral("DataRic"), QStringLiteral("NumeroCommessa"),
+                   QStringLiteral("AnnoCommessa"), QStringLiteral("Mittente"), QStringLiteral("Oggetto"),
+                   QStringLiteral("Tipologia"), QStringLiteral("Attivita"), QStringLiteral("Autore"),
+                   QStringLiteral("Redattore")},
+                  {100 + d.numero, d.numero, 2007, QString::fromUtf8(d.inOut), d.data, commessa.value(0, QStringLiteral("")),
+                   commessa.value(1, QStringLiteral("")), QString::fromUtf8(d.mittente), QString::fromUtf8(d.oggetto),
+                   QString::fromUtf8(d.tipologia), QString::fromUtf8(d.attivita), QString::fromUtf8(d.autore),
+                   QString::fromUtf8(d.redattore)});
+        Inserisci(QStringLiteral("TbBinary"), {QStringLiteral("NrProtocollo"), QStringLiteral("Nome"), QStringLiteral("TipoDoc")},
+                  {100 + d.numero, QStringLiteral("%1").arg(d.numero, 5, 10, QLatin1Char('0')) + QStringLiteral("-2007"),
+                   QString::fromUtf8(d.formato)});
+        Inserisci(QStringLiteral("DocInviati"),
+                  {QStringLiteral("Utente"), QStringLiteral("Numero"), QStringLiteral("Anno"), QStringLiteral("Tipo"),
+                   QStringLiteral("Stato"), QStringLiteral("Eliminato")},
+                  {QString::fromUtf8(d.destinatario), d.numero, 2007, QStringLiteral("Urgente"),
+                   QStringLiteral("Non letto"), d.eliminato});
+    }
+}
+
+// The protocol numbers of the documents in the tree, in tree order.
+QList<int> DocumentiNellAlbero()
+{
+    QList<int> numeri;
+    const Albero& a = AlberoDocumenti();
+    for (int i = 1; i <= a.NumeroNodi(); ++i) {
+        const QString chiave = Albero::Chiave(a.Nodo(i));
+        const qsizetype doc = chiave.indexOf(QLatin1String("#doc."));
+        if (doc >= 0)
+            numeri << chiave.mid(doc + 5, 5).toInt();
+    }
+    std::sort(numeri.begin(), numeri.end());
+    return numeri;
+}
+
+QString Radice()
+{
+    const Albero& a = AlberoDocumenti();
+    return a.NumeroNodi() > 0 ? a.Nodo(1)->text(0) : QString();
+}
+
+QStringList Righe(const QListWidget* l)
+{
+    QStringList r;
+    for (int i = 0; i < l->count(); ++i)
+        r << l->item(i)->text();
+    return r;
+}
+
+QStringList Voci(const QComboBox* c)
+{
+    QStringList r;
+    for (int i = 0; i < c->count(); ++i)
+        r << c->itemText(i);
+    return r;
+}
+
+template <typename T> T* Controllo(QWidget* w, const char* nome)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(nome));
+    if (!c)
+        qFatal("missing control %s", nome);
+    return c;
+}
+
+void Clic(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestElencoDocumenti : public QObject
+{
+    Q_OBJECT
+
+private:
+    SistemaProva m_sistema;
+    DialoghiProva m_dialoghi;
+    std::unique_ptr<DatabaseProva> m_db;
+    std::unique_ptr<ElencoDocumenti> m_finestra;
+
+    bool Prepara()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            return false;
+        m_db = std::make_unique<DatabaseProva>(motore);
+        if (!m_db->Pronto())
+            return false;
+        CaricaRegistro();
+        UtenteCorrente = QStringLiteral("mrossi");
+        m_finestra = std::make_unique<ElencoDocumenti>();
+        return true;
+    }
+
+    template <typename T> T* C(const char* nome) { return Controllo<T>(m_finestra.get(), nome); }
+    QList<QCheckBox*> Formati() { return m_finestra->findChildren<QCheckBox*>(QStringLiteral("CheckOpt")); }
+
+private slots:
+    void cleanup()
+    {
+        m_finestra.reset();
+        AlberoDocumenti().Reimposta();
+        m_db.reset();
+        m_dialoghi.Pulisci();
+    }
+
+    void caricamento_data() { RigheMotori(); }
+    void caricamento()
+    {
+        if (!Prepara())
+            return;
+        QCOMPARE(m_finestra->windowTitle(), QStringLiteral(" Dovi (Ver. Febbraio 2007) -  Consultazione documenti"));
+        QVERIFY(C<QGroupBox>("Frame1")->isHidden());
+        for (QCheckBox* c : m_finestra->findChildren<QCheckBox*>())
+            QVERIFY2(!c->isChecked(), qPrintable(c->objectName()));
+        QCOMPARE(Righe(C<QListWidget>("ListSearch1")),
+                 (QStringList{QStringLiteral("Sono visualizzati documenti: "), QStringLiteral("    - non eliminati ")}));
+        QCOMPARE(Righe(C<QListWidget>("ListSearch2")), QStringList{QStringLiteral("Sono attivi i seguenti filtri: ")});
+        QCOMPARE(C<QDateEdit>("DTPDataRic1")->date(), QDate(2007, 3, 5));
+        QCOMPARE(C<QDateEdit>("DTPDataRic2")->date(), QDate(2007, 3, 5));
+        QCOMPARE(C<QLineEdit>("txtSearch")->text(), QStringLiteral("CARTELLA PERSONALE"));
+        QCOMPARE(Radice(), QStringLiteral("ATTIVI"));
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{1, 2, 3}));
+        QVERIFY(m_finestra->SMElimina()->isEnabled());
+        QVERIFY(!m_finestra->SMRipristina()->isEnabled());
+        QVERIFY(m_dialoghi.Messaggi().isEmpty());
+    }
+
+    // Each mode with a table of filters gives exactly the expected documents.
+    void ricerca_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("modo");      // "", "eliminati", "estesa"
+        QTest::addColumn<QString>("filtro");    // the input to fill
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QList<int>>("attesi");
+        QTest::addColumn<QString>("radice");
+
+        struct Caso
+        {
+            const char* nome;
+            const char* modo;
+            const char* filtro;
+            const char* valore;
+            QList<int> attesi;
+            const char* radice;
+        };
+        const Caso casi[] = {
+            {"nessun filtro", "", "", "", {1, 2, 3}, "ATTIVI"},
+            {"eliminati", "eliminati", "", "", {4}, "ELIMINATI"},
+            {"estesa", "estesa", "", "", {1, 2, 3, 4, 5}, "RICERCA ESTESA"},
+            {"tipologia", "", "cmbTipologia", "Fax", {3}, "ATTIVI"},
+            {"tipologia vuota", "", "CheckTypology", "", {}, "ATTIVI"},
+            {"attività", "", "cmbAttivita", "tecnica", {2, 3}, "ATTIVI"},
+            {"mittente con apostrofo", "", "cmbMittente", "l'arco", {1}, "ATTIVI"},
+            {"mittente con &", "", "cmbMittente", "& B", {2}, "ATTIVI"},
+            {"mittente con _", "", "cmbMittente", "a_S", {3}, "ATTIVI"},
+            {"oggetto con [ e \\", "", "txtOggetto", "[A] \\ rev", {2}, "ATTIVI"},
+            {"oggetto con %", "", "txtOggetto", "50%", {1}, "ATTIVI"},
+            {"oggetto come iniezione", "", "txtOggetto", "x' OR '1'='1", {3}, "ATTIVI"},
+            {"oggetto assente", "", "txtOggetto", "nessuno", {}, "ATTIVI"},
+            {"autore", "", "cmbAutore", "verdi", {1}, "ATTIVI"},
+            {"redattore", "", "cmbRedattore", "RICCI", {2, 3}, "ATTIVI"},
+            {"commessa abbreviata", "", "cmbCommessa", "1-07", {2}, "ATTIVI"},
+            {"commessa inesistente", "", "cmbCommessa", "9-07", {1}, "ATTIVI"},
+            {"date", "", "date", "", {1, 2}, "ATTIVI"},
+            {"formato pdf", "", "pdf", "", {1}, "ATTIVI"},
+            {"formati doc e tif", "", "doc tif", "", {2, 3}, "ATTIVI"},
+            {"estesa e tipologia", "estesa", "cmbTipologia", "Lettera", {1, 2, 5}, "RICERCA ESTESA"},
+            {"protocollo abbreviato", "", "cmbNumero", "5-07", {5}, "SINGOLO DOCUMENTO"},
+            {"protocollo inesistente", "", "cmbNumero", "99-07", {}, "SINGOLO DOCUMENTO"},
+        };
+        for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const Caso& c : casi)
+                QTest::newRow(qPrintable(NomeMotore(m) + u' ' + QString::fromUtf8(c.nome)))
+                    << m << QString::fromLatin1(c.modo) << QString::fromUtf8(c.filtro) << QString::fromUtf8(c.valore)
+                    << c.attesi << QString::fromLatin1(c.radice);
+    }
+    void ricerca()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QString, filtro);
+        QFETCH(QString, valore);
+        QFETCH(QList<int>, attesi);
+        QFETCH(QString, radice);
+        if (!Prepara())
+            return;
+        C<QCheckBox>("CheckFiltriAvanzati")->setChecked(true);
+        if (modo == QLatin1String("eliminati"))
+            C<QCheckBox>("CheckDeletedDoc")->setChecked(true);
+        else if (modo == QLatin1String("estesa"))
+            C<QCheckBox>("CheckExtensiveSearch")->setChecked(true);
+
+        const QStringList formati{QStringLiteral("doc"), QStringLiteral("xls"), QStringLiteral("dwg"),
+                                  QStringLiteral("pdf"), QStringLiteral("tif"), QStringLiteral("prn")};
+        if (filtro.startsWith(QLatin1String("cmb")))
+            C<QComboBox>(filtro.toLatin1().constData())->setEditText(valore);
+        else if (filtro == QLatin1String("txtOggetto"))
+            C<QLineEdit>("txtOggetto")->setText(valore);
+        else if (filtro.startsWith(QLatin1String("Check")))
+            C<QCheckBox>(filtro.toLatin1().constData())->setChecked(true);
+        else if (filtro == QLatin1String("date")) {
+            C<QDateEdit>("DTPDataRic1")->setDate(QDate(2007, 3, 1));
+            C<QDateEdit>("DTPDataRic2")->setDate(QDate(2007, 3, 10));
+            QVERIFY(C<QCheckBox>("CheckDateRange")->isChecked());
+        } else if (!filtro.isEmpty()) {
+            for (const QString& f : filtro.split(u' '))
+                Formati().at(formati.indexOf(f))->setChecked(true);
+            QVERIFY(C<QCheckBox>("CheckExtension")->isChecked());
+        }
+
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(DocumentiNellAlbero(), attesi);
+        QCOMPARE(Radice(), radice);
+        QVERIFY2(m_dialoghi.Messaggi().isEmpty(), qPrintable(m_dialoghi.UltimoMessaggio()));
+    }
+
+    // What the search writes back into the panel.
+    void ricercaNormalizza_data() { RigheMotori(); }
+    void ricercaNormalizza()
+    {
+        if (!Prepara())
+            return;
+        auto* numero = C<QComboBox>("cmbNumero");
+        numero->setEditText(QStringLiteral("1-07"));
+        QVERIFY(C<QCheckBox>("CheckProtocol")->isChecked());
+        QVERIFY(!C<QComboBox>("cmbTipologia")->isEnabled());
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(numero->currentText(), QStringLiteral("00001-2007"));
+        QVERIFY(C<QCheckBox>("CheckExtensiveSearch")->isChecked());
+        QCOMPARE(C<QLineEdit>("txtSearch")->text(), QStringLiteral("RICERCA ESTESA"));
+
+        numero->setEditText(QStringLiteral("99-07"));
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(numero->currentText(), QString());
+        QVERIFY(!C<QCheckBox>("CheckProtocol")->isChecked());
+        QVERIFY(C<QComboBox>("cmbTipologia")->isEnabled());
+        QCOMPARE(Radice(), QStringLiteral("SINGOLO DOCUMENTO"));
+        QCOMPARE(DocumentiNellAlbero(), QList<int>{});
+
+        auto* commessa = C<QComboBox>("cmbCommessa");
+        commessa->setEditText(QStringLiteral("2-7"));
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(commessa->currentText(), QStringLiteral("0002-2007"));
+        commessa->setEditText(QStringLiteral("9-7"));
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(commessa->currentText(), QString());
+        QVERIFY(!C<QCheckBox>("CheckJobOrder")->isChecked());
+        QVERIFY(!Righe(C<QListWidget>("ListSearch2")).contains(QStringLiteral("   - commessa")));
+    }
+
+    // The lists offer exactly the values of the documents of the mode.
+    void listeValori_data() { RigheMotori(); }
+    void listeValori()
+    {
+        if (!Prepara())
+            return;
+        QCOMPARE(Voci(C<QComboBox>("cmbMittente")),
+                 (QStringList{QStringLiteral("Alfa & Beta"), QStringLiteral("Gamma_Srl"), QStringLiteral("Studio l'Arco")}));
+        QCOMPARE(Voci(C<QComboBox>("cmbNumero")),
+                 (QStringList{QStringLiteral("00003-2007"), QStringLiteral("00002-2007"), QStringLiteral("00001-2007")}));
+        QCOMPARE(Voci(C<QComboBox>("cmbCommessa")),
+                 (QStringList{QStringLiteral("0002-2007"), QStringLiteral("0001-2007"), QStringLiteral("-")}));
+        QCOMPARE(Voci(C<QComboBox>("cmbTipologia")).size(), 2);
+
+        C<QCheckBox>("CheckDeletedDoc")->setChecked(true);
+        QCOMPARE(Voci(C<QComboBox>("cmbMittente")), QStringList{QStringLiteral("Delta")});
+
+        C<QCheckBox>("CheckExtensiveSearch")->setChecked(true);
+        QCOMPARE(Voci(C<QComboBox>("cmbMittente")),
+                 (QStringList{QStringLiteral("Alfa & Beta"), QStringLiteral("Delta"), QStringLiteral("Epsilon"),
+                              QStringLiteral("Gamma_Srl"), QStringLiteral("Studio l'Arco")}));
+        auto attivita = [this] {
+            QStringList v = Voci(C<QComboBox>("cmbAttivita"));
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        QCOMPARE(attivita(), (QStringList{QStringLiteral("Amministrativa"), QStringLiteral("Tecnica")}));
+        // Once the type is emptied: every activity of the user's level, also one no document bears.
+        C<QComboBox>("cmbTipologia")->setEditText(QStringLiteral("Fax"));
+        QCOMPARE(attivita(), QStringList{QStringLiteral("Tecnica")});
+        C<QComboBox>("cmbTipologia")->setEditText(QString());
+        QCOMPARE(attivita(), (QStringList{QStringLiteral("Amministrativa"), QStringLiteral("Interna"), QStringLiteral("Tecnica")}));
+
+        // A type whose activities do not hold the chosen one empties it.
+        C<QCheckBox>("CheckExtensiveSearch")->setChecked(false);
+        C<QCheckBox>("CheckDeletedDoc")->setChecked(false);
+        C<QComboBox>("cmbAttivita")->setEditText(QStringLiteral("Amministrativa"));
+        QVERIFY(C<QCheckBox>("CheckActivity")->isChecked());
+        C<QComboBox>("cmbTipologia")->setEditText(QStringLiteral("Fax"));
+        QCOMPARE(Voci(C<QComboBox>("cmbAttivita")), QStringList{QStringLiteral("Tecnica")});
+        QCOMPARE(C<QComboBox>("cmbAttivita")->currentText(), QString());
+        QVERIFY(!C<QCheckBox>("CheckActivity")->isChecked());
+    }
+
+    // The rules that keep every box in step with its input and its line.
+    void regolePannello_data() { RigheMotori(); }
+    void regolePannello()
+    {
+        if (!Prepara())
+            return;
+        auto* righe = C<QListWidget>("ListSearch2");
+        auto* estensione = C<QCheckBox>("CheckExtension");
+        const auto formati = Formati();
+        QCOMPARE(formati.size(), 6);
+
+        estensione->setChecked(true);
+        for (QCheckBox* f : formati)
+            QVERIFY(f->isChecked());
+        QVERIFY(Righe(righe).contains(QStringLiteral("   - estensione del file")));
+        for (QCheckBox* f : formati)
+            f->setChecked(false);
+        QVERIFY(!estensione->isChecked());
+        QVERIFY(!Righe(righe).contains(QStringLiteral("   - estensione del file")));
+        formati[3]->setChecked(true);
+        QVERIFY(estensione->isChecked());
+
+        auto* data = C<QCheckBox>("CheckDateRange");
+        C<QDateEdit>("DTPDataRic1")->setDate(QDate(2006, 1, 1));
+        QVERIFY(data->isChecked());
+        data->setChecked(false);
+        QCOMPARE(C<QDateEdit>("DTPDataRic1")->date(), QDate(2007, 3, 5));
+        QVERIFY(!data->isChecked());
+
+        C<QComboBox>("cmbMittente")->setEditText(QStringLiteral("Alfa"));
+        C<QLineEdit>("txtOggetto")->setText(QStringLiteral("ponte"));
+        QCOMPARE(Righe(righe).mid(1), (QStringList{QStringLiteral("   - estensione del file"),
+                                                   QStringLiteral("   - Mittente/Destinatario"),
+                                                   QStringLiteral("   - oggetto")}));
+        // A protocol number empties and unticks every other filter and disables them.
+        C<QComboBox>("cmbNumero")->setEditText(QStringLiteral("1"));
+        QCOMPARE(Righe(righe).mid(1), QStringList{QStringLiteral("   - nr. di protocollo")});
+        QCOMPARE(C<QComboBox>("cmbMittente")->currentText(), QString());
+        QVERIFY(!estensione->isChecked() && !estensione->isEnabled());
+        QVERIFY(C<QCheckBox>("CheckExtensiveSearch")->isEnabled());
+        C<QComboBox>("cmbNumero")->setEditText(QString());
+        QVERIFY(!C<QCheckBox>("CheckProtocol")->isChecked());
+        QVERIFY(estensione->isEnabled() && C<QComboBox>("cmbMittente")->isEnabled());
+
+        // Modes: the deleted box hides under the extensive search and keeps its tick for later.
+        auto* eliminati = C<QCheckBox>("CheckDeletedDoc");
+        auto* estesa = C<QCheckBox>("CheckExtensiveSearch");
+        C<QCheckBox>("CheckFiltriAvanzati")->setChecked(true);
+        C<QComboBox>("cmbAutore")->setEditText(QStringLiteral("nessuno in elenco"));
+        eliminati->setChecked(true);
+        QCOMPARE(C<QComboBox>("cmbAutore")->currentText(), QStringLiteral("nessuno in elenco"));
+        estesa->setChecked(true);
+        QVERIFY(eliminati->isHidden() && C<QLabel>("lblDeletedDoc")->isHidden());
+        QVERIFY(!m_finestra->SMElimina()->isEnabled() && !m_finestra->SMRipristina()->isEnabled());
+        QCOMPARE(Righe(C<QListWidget>("ListSearch1")).mid(1),
+                 (QStringList{QStringLiteral("    - eliminati e non"), QStringLiteral("    - di tutti gli utenti")}));
+        estesa->setChecked(false);
+        QVERIFY(!eliminati->isHidden() && eliminati->isChecked());
+        QVERIFY(!m_finestra->SMElimina()->isEnabled() && m_finestra->SMRipristina()->isEnabled());
+        QCOMPARE(Righe(C<QListWidget>("ListSearch1")).mid(1), QStringList{QStringLiteral("    - eliminati ")});
+        QCOMPARE(C<QLineEdit>("txtSearch")->text(), QStringLiteral("CARTELLA PERSONALE"));
+
+        // Clicking the label switches its box as the box itself would.
+        Clic(C<QLabel>("lblDeletedDoc"));
+        QVERIFY(!eliminati->isChecked());
+        QCOMPARE(Righe(C<QListWidget>("ListSearch1")).mid(1), QStringList{QStringLiteral("    - non eliminati ")});
+
+        // Hiding the advanced filters resets the panel but not the tree.
+        const QList<int> prima = DocumentiNellAlbero();
+        C<QComboBox>("cmbTipologia")->setEditText(QStringLiteral("Fax"));
+        estesa->setChecked(true);
+        C<QCheckBox>("CheckFiltriAvanzati")->setChecked(false);
+        QVERIFY(C<QGroupBox>("Frame1")->isHidden());
+        for (QCheckBox* c : m_finestra->findChildren<QCheckBox*>())
+            QVERIFY2(!c->isChecked(), qPrintable(c->objectName()));
+        QCOMPARE(Righe(righe), QStringList{QStringLiteral("Sono attivi i seguenti filtri: ")});
+        QCOMPARE(DocumentiNellAlbero(), prima);
+    }
+
+    // A condition built from typed text carries it only as bound values.
+    void condizioneLegata()
+    {
+        PannelloRicerca p;
+        p.oggetto = true;
+        p.oggettoTesto = QStringLiteral("x' OR '1'='1");
+        p.estensione = true;
+        p.formati = {true, false, false, true, false, false};
+        const CondizioneAlbero c = CondizioneRicerca(p, QStringLiteral("d'amico"));
+        QVERIFY(!c.condizione.Testo().contains(QLatin1String("amico")));
+        QVERIFY(!c.condizione.Testo().contains(QLatin1String("OR '1'")));
+        QCOMPARE(c.condizione.Valori(),
+                 (QVariantList{QStringLiteral("d'amico"), QStringLiteral("%x' OR '1'='1%"), QStringLiteral("doc"),
+                               QStringLiteral("pdf"), 0}));
+        QCOMPARE(c.titolo, QStringLiteral("ATTIVI"));
+        QCOMPARE(ModelloContiene(QStringLiteral("a\\b_%")), QStringLiteral("%a\\\\b_%%"));
+    }
+};
+
+QTEST_MAIN(TestElencoDocumenti)
+#include "TestElencoDocumenti.moc"
