@@ -2,8 +2,10 @@
 # Benchmarks: builds Release into build-bench/, starts a temporary PostgreSQL cluster with the
 # settings of an office server (fsync, synchronous_commit and full_page_writes on, tuned memory),
 # runs the stored-file transfer benchmark (Dovi beside cp and the engines' own tools: sqlite3,
-# psql, the server's lo_import()/lo_export()) and removes the cluster.
+# psql, the server's lo_import()/lo_export()), or with "albero" first the document tree benchmark,
+# and removes the cluster.
 #   scripts/bench.sh [benchmark options, e.g. --mb 1,20,200 --ripetizioni 3]
+#   scripts/bench.sh albero [--documenti 100000 --ripetizioni 3]
 # Everything (files, SQLite database, cluster) lives under build-bench/, on the same disk.
 set -euo pipefail
 
@@ -13,7 +15,12 @@ lavoro="$build/lavoro"
 pg="$build/pg"
 
 cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOVI_TESTS=OFF >/dev/null
-cmake --build "$build" --target dovi-bench-file
+programma=dovi-bench-file
+if [[ "${1:-}" == albero ]]; then
+  programma=dovi-bench-albero
+  shift
+fi
+cmake --build "$build" -j "${DOVI_JOBS:-$(nproc)}" --target "$programma"
 
 mkdir -p "$lavoro"
 "$radice/scripts/pg-temporaneo.sh" stop "$pg" >/dev/null 2>&1 || true
@@ -31,11 +38,13 @@ checkpoint_timeout = 30min"
 indirizzo=$("$radice/scripts/pg-temporaneo.sh" start "$pg" | sed -n 's/^DOVI_TEST_PG=//p')
 [[ -n "$indirizzo" ]] || { echo "temporary PostgreSQL did not start" >&2; exit 1; }
 
-# The engines' own tools run beside Dovi. The server's lo_import()/lo_export() are for superusers
-# unless granted; the benchmark's database is made from template1 and inherits the grant.
-command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (apt-get install sqlite3)" >&2; exit 1; }
-if [[ $(id -u) -eq 0 ]]; then come_pg=(runuser -u postgres --); else come_pg=(); fi
-"${come_pg[@]}" psql -X -q -v ON_ERROR_STOP=1 -h "${indirizzo%:*}" -p "${indirizzo##*:}" -d template1 \
-  -c "GRANT EXECUTE ON FUNCTION lo_import(text), lo_export(oid, text) TO \"$(id -un)\""
+if [[ "$programma" == dovi-bench-file ]]; then
+  # The engines' own tools run beside Dovi. The server's lo_import()/lo_export() are for superusers
+  # unless granted; the benchmark's database is made from template1 and inherits the grant.
+  command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (apt-get install sqlite3)" >&2; exit 1; }
+  if [[ $(id -u) -eq 0 ]]; then come_pg=(runuser -u postgres --); else come_pg=(); fi
+  "${come_pg[@]}" psql -X -q -v ON_ERROR_STOP=1 -h "${indirizzo%:*}" -p "${indirizzo##*:}" -d template1 \
+    -c "GRANT EXECUTE ON FUNCTION lo_import(text), lo_export(oid, text) TO \"$(id -un)\""
+fi
 
-"$build/bin/dovi-bench-file" --cartella "$lavoro" --pg "$indirizzo" "$@"
+"$build/bin/$programma" --cartella "$lavoro" --pg "$indirizzo" "$@"

@@ -70,13 +70,6 @@ const Sql SenzaCommessa(" ((T.NumeroCommessa = '' OR T.NumeroCommessa IS NULL) "
 const Sql ConCommessa(" ((T.NumeroCommessa <> '' AND T.NumeroCommessa IS NOT NULL) "
                       "AND (T.AnnoCommessa <> '' AND T.AnnoCommessa IS NOT NULL)) ");
 
-Sql ColonneCartella(Verso v)
-{
-    return Sql("SELECT DISTINCT ") + ValoreCartella(v) + Sql(" AS Dest, ") + Sql(Sigla(v)) + Sql(" AS Padre, ") +
-           TestoCartella(v) + Sql("'Commessa' AS Tipo, T.InOut AS InOut, T.AnnoCommessa AS AnnoCommessa, "
-               "T.NumeroCommessa AS NumeroCommessa, DC.NrProtocollo AS Escluso ");
-}
-
 Sql Utente(const QString& utente) { return Sql(" X.Utente = ") + V(utente); }
 // Through the rows of other users, or with none.
 Sql AltriUtenti(const QString& utente)
@@ -94,23 +87,53 @@ Sql LivelloUtente(const QString& utente)
 
 Sql Direzioni(const QString& titolo)
 {
-    return Sql("SELECT DISTINCT upper(substr(T.InOut, 1, 2)) AS Dest, CAST(") + V(titolo) +
+    // Each direction's texts are made once, not once per document.
+    return Sql("SELECT upper(substr(T.InOut, 1, 2)) AS Dest, CAST(") + V(titolo) +
            Sql(" AS TEXT) AS Padre, 'Documenti ' || upper(T.InOut) AS Text, T.InOut AS Tipo "
-               "FROM TbDocumenti T ORDER BY Dest");
+               "FROM (SELECT DISTINCT InOut FROM TbDocumenti) T ORDER BY Dest");
 }
+
+namespace {
+
+// A folder for each job order reached by the branches (statements yielding C.NrProtocollo and the
+// document's job-order columns). The texts are made once per folder, after the distinct selection.
+Sql CartelleDa(Verso verso, const Sql& rami)
+{
+    return Sql("SELECT DISTINCT ") + ValoreCartella(verso) + Sql(" AS Dest, ") + Sql(Sigla(verso)) +
+           Sql(" AS Padre, ") + TestoCartella(verso) +
+           Sql("'Commessa' AS Tipo, T.InOut AS InOut, T.AnnoCommessa AS AnnoCommessa, "
+               "T.NumeroCommessa AS NumeroCommessa FROM (") +
+           rami +
+           Sql(") T INNER JOIN Commesse C ON (C.NrProtocollo = T.Cartella) "
+               "ORDER BY AnnoCommessa DESC, NumeroCommessa DESC");
+}
+
+const Sql RamoCartella("SELECT DISTINCT C.NrProtocollo AS Cartella, T.NumeroCommessa AS NumeroCommessa, "
+                       "T.AnnoCommessa AS AnnoCommessa, T.InOut AS InOut ");
+
+// The documents reached by the branches (statements yielding T.NrProtocollo), each once, with the texts
+// made once per document.
+Sql DocumentiEstesiDa(Verso verso, const Sql& padre, const Sql& rami, const Sql& ordine)
+{
+    return Sql("SELECT ") + ValoreDocumento() + padre + Sql(" AS Padre, ") + TestoDocumento() +
+           Sql("'SH' AS Tipo, T.DataRic, T.Numero, T.Anno, T.InOut FROM TbDocumenti T WHERE T.InOut = ") +
+           Sql(Direzione(verso)) + Sql(" AND T.NrProtocollo IN (") + rami + Sql(") ORDER BY ") + ordine;
+}
+
+} // namespace
 
 Sql Cartelle(Verso verso, const QString& utente, const Sql& ricerca)
 {
-    return ColonneCartella(verso) + DaCommesse(utente) + Dove(verso) + ricerca +
-           Sql(" DC.NrProtocollo IS NULL ORDER BY T.AnnoCommessa DESC, T.NumeroCommessa DESC");
+    return CartelleDa(verso, RamoCartella + DaCommesse(utente) + Dove(verso) + ricerca +
+                                 Sql(" DC.NrProtocollo IS NULL"));
 }
 
 Sql CartelleEstese(Verso verso, const QString& utente, const Sql& ricerca, int livello)
 {
-    return ColonneCartella(verso) + DaCommesse(utente) + Dove(verso) + Utente(utente) + Sql(" AND ") + ricerca +
-           Sql(" DC.NrProtocollo IS NULL UNION ") + ColonneCartella(verso) + DaCommesse(utente) + Dove(verso) +
-           ricerca + Sql(" DC.NrProtocollo IS NULL AND ") + LivelloAlmeno(livello) +
-           Sql("ORDER BY AnnoCommessa DESC, NumeroCommessa DESC");
+    return CartelleDa(verso, RamoCartella + DaCommesse(utente) + Dove(verso) + Utente(utente) + Sql(" AND ") +
+                                 ricerca + Sql(" DC.NrProtocollo IS NULL UNION ") + RamoCartella +
+                                 DaCommesse(utente) + Dove(verso) + ricerca + Sql(" DC.NrProtocollo IS NULL AND ") +
+                                 LivelloAlmeno(livello));
 }
 
 Sql DocumentiSenzaCommessa(Verso verso, Distribuzione tipo, const Sql& ricerca)
@@ -123,15 +146,14 @@ Sql DocumentiSenzaCommessa(Verso verso, Distribuzione tipo, const Sql& ricerca)
 
 Sql DocumentiSenzaCommessaEstesi(Verso verso, const QString& utente, const Sql& ricerca, int livello)
 {
-    const Sql colonne = Sql("SELECT DISTINCT ") + ValoreDocumento() + Sql(Sigla(verso) + QStringLiteral(" AS Padre, ")) +
-                        TestoDocumento() + Sql("'SH' AS Tipo, T.DataRic AS DataRic, T.Numero AS Numero, T.Anno AS Anno, T.InOut AS InOut ") + DaDocumenti +
-                        Dove(verso) + ricerca;
-    Sql sql;
+    const Sql ramo = Sql("SELECT T.NrProtocollo ") + DaDocumenti + Dove(verso) + ricerca;
+    Sql rami;
     for (Distribuzione d : {Distribuzione::Urgente, Distribuzione::PerConoscenza})
-        sql += colonne + SenzaCommessa + Sql("AND") + Utente(utente) +
-               Sql(" AND X.Tipo = " + TipoDistribuzione(d) + QStringLiteral(" UNION "));
-    return sql + colonne + AltriUtenti(utente) + Sql("AND ") + LivelloAlmeno(livello) + Sql("AND") + SenzaCommessa +
-           Sql("ORDER BY DataRic DESC NULLS LAST, Anno DESC, Numero DESC");
+        rami += ramo + SenzaCommessa + Sql("AND") + Utente(utente) +
+                Sql(" AND X.Tipo = " + TipoDistribuzione(d) + QStringLiteral(" UNION "));
+    rami += ramo + AltriUtenti(utente) + Sql("AND ") + LivelloAlmeno(livello) + Sql("AND") + SenzaCommessa;
+    return DocumentiEstesiDa(verso, Sql(Sigla(verso)), rami,
+                             Sql("T.DataRic DESC NULLS LAST, T.Anno DESC, T.Numero DESC"));
 }
 
 Sql DocumentiDiCommessa(Verso verso, Distribuzione tipo, const QString& utente, const Sql& ricerca)
@@ -145,31 +167,28 @@ Sql DocumentiDiCommessa(Verso verso, Distribuzione tipo, const QString& utente, 
                               "T.DataRic DESC NULLS LAST, T.Numero DESC, T.Anno DESC"));
 }
 
-Sql EtichetteDistribuiteAllUtente(Verso verso, const QString& utente, const Sql& ricerca, int livello)
+Sql DocumentiDistribuitiAllUtente(Verso verso, const QString& utente, const Sql& ricerca, int livello)
 {
-    const Sql etichetta = Sql("SELECT DISTINCT ") + SqlEtichetta(QStringLiteral("T.")) + Sql(" ");
-    return Sql("(") + etichetta + DaCommesse(utente, false) + Dove(verso) + ricerca + Utente(utente) +
+    const Sql ramo = Sql("SELECT T.NrProtocollo ");
+    return Sql("(") + ramo + DaCommesse(utente, false) + Dove(verso) + ricerca + Utente(utente) +
            Sql(" AND DC.NrProtocollo IS NULL AND X.Tipo = 'Urgente' AND ") + LivelloAlmeno(livello) + Sql("UNION ") +
-           etichetta + DaCommesse(utente, false) + Dove(verso) + ricerca + Utente(utente) +
+           ramo + DaCommesse(utente, false) + Dove(verso) + ricerca + Utente(utente) +
            Sql(" AND DC.NrProtocollo IS NULL AND X.Tipo = 'Per conoscenza') ");
 }
 
 Sql DocumentiDiCommessaEstesi(Verso verso, const QString& utente, const Sql& ricerca, int livello)
 {
-    const Sql colonne = Sql("SELECT DISTINCT ") + ValoreDocumento() + ValoreCartella(verso) + Sql(" AS Padre, ") +
-                        TestoDocumento() +
-                        Sql("'SH' AS Tipo, T.AnnoCommessa AS AnnoCommessa, T.NumeroCommessa AS NumeroCommessa, "
-                            "T.DataRic AS DataRic, T.Numero AS Numero, T.Anno AS Anno, T.InOut AS InOut, "
-                            "DC.NrProtocollo AS Escluso ") +
-                        DaCommesse(utente) + Dove(verso) + ricerca;
-    Sql sql;
+    const Sql ramo = Sql("SELECT T.NrProtocollo ") + DaCommesse(utente) + Dove(verso) + ricerca;
+    Sql rami;
     for (Distribuzione d : {Distribuzione::Urgente, Distribuzione::PerConoscenza})
-        sql += colonne + Utente(utente) +
-               Sql(" AND DC.NrProtocollo IS NULL AND X.Tipo = " + TipoDistribuzione(d) + QStringLiteral(" UNION "));
-    return sql + colonne + AltriUtenti(utente) + Sql("AND ") + LivelloAlmeno(livello) +
-           Sql("AND DC.NrProtocollo IS NULL AND ") + SqlEtichetta(QStringLiteral("T.")) + Sql(" NOT IN ") +
-           EtichetteDistribuiteAllUtente(verso, utente, ricerca, livello) +
-           Sql("ORDER BY AnnoCommessa DESC, NumeroCommessa DESC, DataRic DESC NULLS LAST, Anno DESC, Numero DESC");
+        rami += ramo + Utente(utente) +
+                Sql(" AND DC.NrProtocollo IS NULL AND X.Tipo = " + TipoDistribuzione(d) + QStringLiteral(" UNION "));
+    rami += ramo + AltriUtenti(utente) + Sql("AND ") + LivelloAlmeno(livello) +
+            Sql("AND DC.NrProtocollo IS NULL AND T.NrProtocollo NOT IN ") +
+            DocumentiDistribuitiAllUtente(verso, utente, ricerca, livello);
+    return DocumentiEstesiDa(verso, ValoreCartella(verso), rami,
+                             Sql("T.AnnoCommessa DESC, T.NumeroCommessa DESC, T.DataRic DESC NULLS LAST, "
+                                 "T.Anno DESC, T.Numero DESC"));
 }
 
 QList<LivelloAlbero> LivelliAlbero(bool estesa, const QString& titolo, const QString& utente, const Sql& ricerca,

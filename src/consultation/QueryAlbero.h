@@ -38,9 +38,9 @@ Sql DocumentiSenzaCommessaEstesi(Verso verso, const QString& utente, const Sql& 
 Sql DocumentiDiCommessa(Verso verso, Distribuzione tipo, const QString& utente, const Sql& ricerca);
 // Extensive: as above, for documents inside folders.
 Sql DocumentiDiCommessaEstesi(Verso verso, const QString& utente, const Sql& ricerca, int livello);
-// Labels of the job-order documents the user reaches through his own distribution rows (kept out of the
-// extensive query's branch of other users' rows).
-Sql EtichetteDistribuiteAllUtente(Verso verso, const QString& utente, const Sql& ricerca, int livello);
+// The job-order documents the user reaches through his own distribution rows (kept out of the extensive
+// query's branch of other users' rows), as a parenthesised list of NrProtocollo.
+Sql DocumentiDistribuitiAllUtente(Verso verso, const QString& utente, const Sql& ricerca, int livello);
 
 // One level of the tree: the statement and where its nodes go.
 struct LivelloAlbero

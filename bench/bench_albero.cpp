@@ -1,0 +1,313 @@
+// Document tree rebuild: a register of 100,000 documents with 500,000 distribution rows, generated once
+// per engine and run; the time of one rebuild for one user in the views that show most documents, as a
+// ratio to one plain SELECT of the same documents on the same connection, with the peak memory.
+//
+//   dovi-bench-albero --cartella DIR [--pg SOCKETDIR:PORT] [--documenti 100000] [--ripetizioni 3]
+
+#include "common/Obj.h"
+#include "consultation/Albero.h"
+#include "consultation/QueryAlbero.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "platform/Dialoghi.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTreeWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class DialoghiSuStderr final : public Dialoghi
+{
+public:
+    Risposta Messaggio(const QString& testo, const QString& titolo, Icona, Pulsanti) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(titolo), qPrintable(testo));
+        ++errori;
+        return Risposta::Ok;
+    }
+    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
+    QString ApriFileDialogo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SelezionaCartellaDialogo(QWidget*, const QString&, const QString&) override { return {}; }
+    bool StampanteDialogo(QWidget*, QPrinter&) override { return false; }
+    int errori = 0;
+};
+
+// The process's peak resident memory so far, in MB.
+double PiccoMB()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss / 1024.0;
+}
+
+constexpr int Utenti = 20;
+constexpr int Commesse = 400;
+
+// Everything is derived from the document's number i (0-based), the same way on both engines:
+// - number i/10+1 of year 2000+i%10, incoming when i is even, a stored-file row for each;
+// - three documents in five belong to job order i%400 (number i%200+1 of year 2005+i%400/200);
+// - type pair i%10 of ten, whose levels are 0..3;
+// - five recipients (i+4k)%20, the first urgent, the others for information, a third unread,
+//   the first copy of one document in ten deleted.
+// User u00 (level 0) receives a quarter of the register and sees all of it in the extensive search;
+// he does not want two job orders.
+void GeneraRegistro(Motore motore, int documenti)
+{
+    const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                              .arg(documenti - 1);
+    const QString data = motore == Motore::PostgreSQL ? QStringLiteral("DATE '2000-01-01' + (i % 3650)")
+                                                      : QStringLiteral("date('2000-01-01', '+' || (i % 3650) || ' days')");
+    Transazione t(CnPrincipale);
+    for (int u = 0; u < Utenti; ++u)
+        Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier, Visibilita) VALUES (") + V(u + 1) + Sql(", ") +
+                                 V(QStringLiteral("u%1").arg(u, 2, 10, QLatin1Char('0'))) + Sql(", ") + V(u % 3) +
+                                 Sql(")"));
+    for (int p = 0; p < 10; ++p)
+        Esegui(CnPrincipale, Sql("INSERT INTO Entita (Tipologia, Attivita, Visibilita) VALUES (") +
+                                 V(QStringLiteral("Tipo %1").arg(p)) + Sql(", 'Generale', ") + V(p % 4) + Sql(")"));
+    for (int c = 0; c < Commesse; ++c)
+        Esegui(CnPrincipale, Sql("INSERT INTO Commesse (NrProtocollo, NrComme, Anno, KeyWord) VALUES (") + V(c + 1) +
+                                 Sql(", ") + V(QString::number(c % 200 + 1)) + Sql(", ") +
+                                 V(QString::number(2005 + c / 200)) + Sql(", ") + V(QStringLiteral("lavoro %1").arg(c)) +
+                                 Sql(")"));
+    for (int c : {7, 300})
+        Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (") + V(c + 1) + Sql(", 'u00')"));
+    Esegui(CnPrincipale,
+           Sql(serie + QStringLiteral(
+                           "INSERT INTO TbDocumenti (NrProtocollo, Numero, Anno, InOut, DataRic, NumeroCommessa, "
+                           "AnnoCommessa, Mittente, Oggetto, Tipologia, Attivita) "
+                           "SELECT i + 1, i / 10 + 1, 2000 + i % 10, CASE WHEN i % 2 = 0 THEN 'In' ELSE 'Out' END, %1, "
+                           "CASE WHEN i % 5 < 3 THEN CAST(i % 400 % 200 + 1 AS TEXT) END, "
+                           "CASE WHEN i % 5 < 3 THEN CAST(2005 + i % 400 / 200 AS TEXT) ELSE '' END, "
+                           "'Mittente ' || CAST(i % 97 AS TEXT), 'Oggetto del documento ' || CAST(i AS TEXT), "
+                           "'Tipo ' || CAST(i % 10 AS TEXT), 'Generale' FROM n")
+                           .arg(data)));
+    Esegui(CnPrincipale, Sql(serie + QStringLiteral("INSERT INTO TbBinary (NrProtocollo, Nome, TipoDoc) "
+                                                    "SELECT i + 1, CAST(i AS TEXT), 'pdf' FROM n")));
+    for (int k = 0; k < 5; ++k)
+        Esegui(CnPrincipale,
+               Sql(serie + QStringLiteral("INSERT INTO DocInviati (Utente, Numero, Anno, Tipo, Stato, Eliminato) "
+                                          "SELECT 'u' || lpad(CAST((i + %1) % 20 AS TEXT), 2, '0'), i / 10 + 1, "
+                                          "2000 + i % 10, '%2', "
+                                          "CASE WHEN (i + %3) % 3 = 0 THEN 'Non letto' ELSE 'Letto' END, "
+                                          "CASE WHEN %3 = 0 AND i % 10 = 0 THEN 1 ELSE 0 END FROM n")
+                               .arg(4 * k)
+                               .arg(k == 0 ? QStringLiteral("Urgente") : QStringLiteral("Per conoscenza"))
+                               .arg(k)));
+    t.Conferma();
+    Esegui(CnPrincipale, Sql("ANALYZE"));
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Seconds of the median run.
+double Tempo(int ripetizioni, const std::function<void()>& cosa)
+{
+    std::vector<double> tempi;
+    for (int r = 0; r < ripetizioni; ++r) {
+        QElapsedTimer t;
+        t.start();
+        cosa();
+        tempi.push_back(t.nsecsElapsed() / 1e9);
+    }
+    return Mediana(tempi);
+}
+
+// The documents' columns that the tree shows, read as text like the tree reads them.
+int LeggiTutto(const Sql& sql)
+{
+    Recordset rs;
+    ApriRecordset(rs, CnPrincipale, sql);
+    int righe = 0;
+    qsizetype caratteri = 0;
+    for (; !rs.Fine(); rs.Avanti(), ++righe)
+        for (int c = 0; c < 4; ++c)
+            caratteri += rs.Valore(c).toString().size();
+    Q_UNUSED(caratteri);
+    return righe;
+}
+
+const Sql ColonneDocumento("SELECT T.Numero, T.Anno, T.DataRic, T.Mittente, T.Oggetto, T.NumeroCommessa, T.InOut ");
+
+struct Vista
+{
+    const char* nome;
+    Sql ricerca;
+    QString titolo, tipologia;
+    bool estesa;
+    Sql riferimento; // the same documents in one plain SELECT
+};
+
+struct Risultato
+{
+    QString motore;
+    QString vista;
+    int documenti;
+    int nodi;
+    double albero, riferimento, memoria;
+};
+
+bool Apri(Motore motore, const QString& cartella, const QString& server, const QString& nomeDb)
+{
+    if (motore == Motore::SQLite) {
+        const QString file = QDir(cartella).filePath(nomeDb);
+        for (const char* coda : {"", "-wal", "-shm"})
+            QFile::remove(file + QLatin1String(coda));
+        QFile vuoto(file);
+        if (!vuoto.open(QIODevice::WriteOnly))
+            return false;
+        vuoto.close();
+        return ApriConnessione(CnPrincipale, nomeDb, QStringLiteral("SQLite"),
+                               QStringLiteral("Provider=SQLite;Data Source=") + file);
+    }
+    const QString manutenzione = QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=") + server;
+    {
+        Connessione cn(QStringLiteral("bench-albero-server"));
+        if (!ApriConnessione(cn, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"), manutenzione))
+            return false;
+        // The name is made here, from the process id.
+        Esegui(cn, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeDb)));
+        Esegui(cn, Sql(QStringLiteral("CREATE DATABASE %1").arg(nomeDb)));
+        ChiudiConnessione(cn);
+    }
+    return ApriConnessione(CnPrincipale, nomeDb, QStringLiteral("PostgreSQL"),
+                           QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nomeDb, server));
+}
+
+void Elimina(Motore motore, const QString& server, const QString& nomeDb)
+{
+    ChiudiConnessione(CnPrincipale);
+    if (motore != Motore::PostgreSQL)
+        return;
+    Connessione cn(QStringLiteral("bench-albero-server"));
+    if (ApriConnessione(cn, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
+                        QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=") + server))
+        Esegui(cn, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeDb)));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("cartella"), QStringLiteral("Cartella del database SQLite."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("pg"), QStringLiteral("Cluster PostgreSQL: cartella del socket:porta."),
+                      QStringLiteral("server")});
+    parser.addOption({QStringLiteral("documenti"), QStringLiteral("Documenti del registro."), QStringLiteral("n"),
+                      QStringLiteral("100000")});
+    parser.addOption({QStringLiteral("ripetizioni"), QStringLiteral("Ripetizioni per misura (mediana)."),
+                      QStringLiteral("n"), QStringLiteral("3")});
+    parser.process(app);
+    const QString cartella = QDir(parser.value(QStringLiteral("cartella"))).absolutePath();
+    if (parser.value(QStringLiteral("cartella")).isEmpty() || !QDir().mkpath(cartella)) {
+        std::fprintf(stderr, "--cartella mancante o non creabile\n");
+        return 2;
+    }
+    QString server = parser.value(QStringLiteral("pg"));
+    if (server.isEmpty())
+        server = qEnvironmentVariable("DOVI_TEST_PG");
+    const int documenti = std::max(10, parser.value(QStringLiteral("documenti")).toInt());
+    const int ripetizioni = std::max(1, parser.value(QStringLiteral("ripetizioni")).toInt());
+
+    DialoghiSuStderr dialoghi;
+    Dialoghi::Imposta(&dialoghi);
+    QTreeWidget vg1;
+    vg1.resize(900, 600);
+    vg1.show();
+    Albero& albero = AlberoDocumenti();
+    albero.Imposta(&vg1, &Obj::Corrente().VIL1, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"));
+    UtenteCorrente = QStringLiteral("u00");
+
+    const Sql personale(" X.Utente = 'u00' AND X.Eliminato = 0");
+    const std::vector<Vista> viste = {
+        {"personale", personale, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"), false,
+         ColonneDocumento +
+             Sql("FROM TbDocumenti T INNER JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) WHERE") +
+             personale},
+        {"estesa", Sql(), QStringLiteral("RICERCA ESTESA"), QStringLiteral("restesa"), true,
+         ColonneDocumento + Sql("FROM TbDocumenti T")},
+    };
+
+    std::vector<Motore> motori{Motore::SQLite};
+    if (!server.isEmpty())
+        motori.push_back(Motore::PostgreSQL);
+    else
+        std::printf("PostgreSQL saltato: nessun server (--pg o DOVI_TEST_PG)\n");
+    std::vector<Risultato> risultati;
+    const QString nomeDb = QStringLiteral("dovi_bench_albero_%1").arg(QCoreApplication::applicationPid());
+    for (Motore motore : motori) {
+        const QString nome = motore == Motore::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+        try {
+            if (!Apri(motore, cartella, server, nomeDb)) {
+                std::fprintf(stderr, "Database non aperto: %s\n", qPrintable(CnPrincipale.UltimoErrore()));
+                return 1;
+            }
+            CreaSchema(CnPrincipale, false);
+            QElapsedTimer t;
+            t.start();
+            GeneraRegistro(motore, documenti);
+            std::printf("%s: registro di %d documenti generato in %.1f s\n", qPrintable(nome), documenti,
+                        t.nsecsElapsed() / 1e9);
+            for (const Vista& v : viste) {
+                int righe = 0;
+                // One unmeasured round each, so both start from a warm cache.
+                righe = LeggiTutto(v.riferimento);
+                albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa);
+                const double riferimento = Tempo(ripetizioni, [&] { LeggiTutto(v.riferimento); });
+                const double prima = PiccoMB();
+                const double tempo =
+                    Tempo(ripetizioni, [&] { albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa); });
+                // Where the time goes: each statement of the rebuild, read alone.
+                const int livello =
+                    ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente), true).toInt();
+                std::printf("  %s, istruzioni (s):", v.nome);
+                for (const auto& l :
+                     QueryAlbero::LivelliAlbero(v.estesa, v.titolo, UtenteCorrente, v.ricerca, livello))
+                    std::printf(" %.3f", Tempo(1, [&] { LeggiTutto(l.sql); }));
+                std::printf("\n");
+                risultati.push_back({nome, QString::fromUtf8(v.nome), righe, albero.NumeroNodi(), tempo,
+                                     riferimento, PiccoMB() - prima});
+            }
+        } catch (const ErroreDatabase& e) {
+            std::fprintf(stderr, "Errore: %s\n", qPrintable(e.Descrizione()));
+            Elimina(motore, server, nomeDb);
+            return 1;
+        }
+        albero.Pulisci(QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"));
+        Elimina(motore, server, nomeDb);
+        QFile::remove(QDir(cartella).filePath(nomeDb));
+    }
+
+    std::printf("\nRicostruzione dell'albero per un utente, contro una SELECT semplice degli stessi documenti\n"
+                "sulla stessa connessione (mediana di %d; rapporto = albero / SELECT, obiettivo <= 2).\n"
+                "Memoria = crescita del picco residente del processo durante le ricostruzioni.\n\n",
+                ripetizioni);
+    std::printf("%-10s %-10s %9s %9s | %9s %9s %7s | %8s\n", "motore", "vista", "documenti", "nodi", "albero",
+                "SELECT", "rapp.", "mem. MB");
+    for (const Risultato& r : risultati)
+        std::printf("%-10s %-10s %9d %9d | %8.3fs %8.3fs %7.2f | %8.1f\n", qPrintable(r.motore), qPrintable(r.vista),
+                    r.documenti, r.nodi, r.albero, r.riferimento, r.riferimento > 0 ? r.albero / r.riferimento : 0.0,
+                    r.memoria);
+    std::printf("\nPicco residente del processo: %.1f MB\n", PiccoMB());
+    return dialoghi.errori == 0 ? 0 : 1;
+}
