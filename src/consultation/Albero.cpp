@@ -52,6 +52,13 @@ Albero& AlberoDocumenti()
     return albero;
 }
 
+Albero::~Albero()
+{
+    // The widget may outlive the tree: it must not call back into it.
+    QObject::disconnect(m_chiusura);
+    qDeleteAll(m_radiciProprie);
+}
+
 QString Albero::Enc(const QVariant& Livello, const QVariant& Chiave)
 {
     return QLatin1Char('#') + Livello.toString() + QLatin1Char('#') + Chiave.toString();
@@ -85,7 +92,7 @@ QTreeWidgetItem* Albero::NuovoNodo(QTreeWidgetItem* padre, const QString& chiave
     else if (mTreeView)
         mTreeView->addTopLevelItem(nodo);
     else
-        m_radiciProprie = true;
+        m_radiciProprie << nodo;
     m_nodi << nodo;
     m_chiavi.insert(chiave, nodo);
     return nodo;
@@ -147,15 +154,11 @@ void Albero::AggiungiLivello(int Niveau, int NiveauParent, const Sql& SQLString,
 
 void Albero::Svuota()
 {
-    // Items are owned by the widget while they hang in it; a widget that is gone took them along. Only
-    // roots made while no widget was bound belong to the tree itself.
+    // Nodes hanging in the widget are its own; a root added without a widget is ours.
     if (mTreeView)
         mTreeView->clear();
-    else if (m_radiciProprie)
-        for (QTreeWidgetItem* nodo : std::as_const(m_nodi))
-            if (!nodo->parent())
-                delete nodo;
-    m_radiciProprie = false;
+    qDeleteAll(m_radiciProprie);
+    m_radiciProprie.clear();
     m_nodi.clear();
     m_chiavi.clear();
 }
@@ -173,17 +176,17 @@ void Albero::AggiungiRadice(const QString& testo1, const QString& Tipologia)
 void Albero::Imposta(QTreeWidget* vData1, const ListaImmagini* vData2, const QString& testo1,
                      const QString& Tipologia)
 {
-    if (mTreeView != vData1) {
-        // The nodes of an earlier tree stay with that tree.
-        if (!mTreeView && m_radiciProprie)
-            Svuota();
-        m_nodi.clear();
-        m_chiavi.clear();
-        m_radiciProprie = false;
-    }
+    Svuota();
+    QObject::disconnect(m_chiusura);
     mTreeView = vData1;
     mImageList = vData2;
     if (mTreeView) {
+        // A window that goes takes its nodes along: nothing may point at them afterwards.
+        m_chiusura = QObject::connect(mTreeView, &QObject::destroyed, mTreeView, [this] {
+            m_nodi.clear();
+            m_chiavi.clear();
+            AzzeraSelezione();
+        });
         mTreeView->setSortingEnabled(false);
         mTreeView->setUniformRowHeights(true);
         mTreeView->setHeaderHidden(true);
@@ -191,7 +194,6 @@ void Albero::Imposta(QTreeWidget* vData1, const ListaImmagini* vData2, const QSt
         mTreeView->setIconSize(QSize(16, 16));
     }
     AzzeraSelezione();
-    Svuota();
     AggiungiRadice(testo1, Tipologia);
 }
 
@@ -304,6 +306,7 @@ bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const Q
 void Albero::Reimposta()
 {
     Svuota();
+    QObject::disconnect(m_chiusura);
     mTreeView = nullptr;
     mImageList = nullptr;
     AzzeraSelezione();

@@ -29,6 +29,7 @@ class Albero
 {
 public:
     Albero() = default;
+    ~Albero();
     Albero(const Albero&) = delete;
     Albero& operator=(const Albero&) = delete;
 
@@ -123,6 +124,8 @@ private:
 
     QPointer<QTreeWidget> mTreeView;
     const ListaImmagini* mImageList = nullptr;
+    QMetaObject::Connection m_chiusura;
+    QList<QTreeWidgetItem*> m_radiciProprie; // roots added while no widget was bound
     QList<QTreeWidgetItem*> m_nodi;
     QHash<QString, QTreeWidgetItem*> m_chiavi;
     QList<RigaSelezione> mMultiselezione;
@@ -130,8 +133,6 @@ private:
     // While a range or a node's documents are being toggled, the repaint waits for the outermost call,
     // which always ends with one.
     int m_rinvioRidisegno = 0;
-    // Top-level items made with no widget bound, which nothing else will delete.
-    bool m_radiciProprie = false;
 };
 
 // The process-wide tree, created on first use.

@@ -122,6 +122,29 @@ private Q_SLOTS:
         QCOMPARE(m_albero.NumeroNodi(), 14);
     }
 
+    // A tree whose window went leaves no node behind to point at; without a window the tree still works.
+    void vistaChiusa()
+    {
+        auto* vista = new QTreeWidget;
+        Albero albero;
+        albero.Imposta(vista, &Obj::Corrente().VIL1, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"));
+        Costruisci(albero);
+        albero.InsertNode(QStringLiteral("#2#") + Doc(1), QStringLiteral("5"), int(DUN), true);
+        delete vista;
+        QCOMPARE(albero.NumeroNodi(), 0);
+        QVERIFY(!albero.Nodo(1));
+        QCOMPARE(albero.Print_mMultiselezione(0).toString(), QString());
+        albero.Pulisci(QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"));
+        Costruisci(albero);
+        QCOMPARE(albero.NumeroNodi(), 13);
+        albero.TogliAdHocDaAlbero(2);
+        QCOMPARE(albero.NumeroNodi(), 6);
+        QTreeWidget altra;
+        albero.Imposta(&altra, &Obj::Corrente().VIL1, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"));
+        QCOMPARE(albero.NumeroNodi(), 1);
+        QCOMPARE(altra.topLevelItemCount(), 1);
+    }
+
     void iconaLetta_data()
     {
         QTest::addColumn<int>("prima");
