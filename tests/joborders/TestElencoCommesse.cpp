@@ -2,6 +2,7 @@
 
 #include "Commesse.h"
 #include "consultation/QueryAlbero.h"
+#include "consultation/QueryFiltri.h"
 #include "support/Prova.h"
 #include "joborders/ElencoCommesse.h"
 #include "joborders/QueryCommesse.h"
@@ -268,7 +269,8 @@ void TestElencoCommesse::segnaEToglie()
     QVERIFY(Codici(sopra).contains(QStringLiteral("0002-2006")));
 }
 
-// The job-order folders and their documents that the user's tree shows.
+// The job-order folders and their documents that the user's tree shows, then the job orders that the
+// consultation window's filter offers.
 QStringList NelAlbero()
 {
     using namespace QueryAlbero;
@@ -281,6 +283,10 @@ QStringList NelAlbero()
             visti << rs.Testo(QStringLiteral("Dest"));
         rs.Chiudi();
     }
+    ApriRecordset(rs, CnPrincipale, QueryFiltri::ListaFiltro(QueryFiltri::Lista::Commessa, UtenteCorrente, false, false));
+    for (; !rs.Fine(); rs.Avanti())
+        visti << QStringLiteral("filtro ") + rs.Testo(QStringLiteral("Elem"));
+    rs.Chiudi();
     return visti;
 }
 
@@ -308,7 +314,8 @@ void TestElencoCommesse::alberoSenzaScartate()
                                  V(UtenteCorrente) + Sql(",") + V(n) + Sql(", 2007, 'Urgente', 'Non letto', 0)"));
     }
     const QStringList tutti = NelAlbero();
-    QCOMPARE(tutti.size(), 4);
+    QCOMPARE(tutti.size(), 6);
+    QVERIFY(tutti.contains(QStringLiteral("filtro 0012-2007")));
 
     ElencoCommesse w;
     QTableWidget* sopra = Griglia(w, "MSHFInt");
@@ -316,7 +323,8 @@ void TestElencoCommesse::alberoSenzaScartate()
     SelezionaRighe(sopra, 0, 0);
     w.SMNonInteressa_Click();
     const QStringList senza = NelAlbero();
-    QCOMPARE(senza.size(), 2);
+    QCOMPARE(senza.size(), 3);
+    QVERIFY(senza.contains(QStringLiteral("filtro 0007-2006")));
     for (const QString& nodo : senza)
         QVERIFY2(!nodo.contains(QStringLiteral("0012")) && !nodo.contains(QStringLiteral("00001-2007")), qPrintable(nodo));
 
