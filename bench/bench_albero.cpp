@@ -217,7 +217,9 @@ int main(int argc, char* argv[])
                       QStringLiteral("100000")});
     parser.addOption({QStringLiteral("ripetizioni"), QStringLiteral("Ripetizioni per misura (mediana)."),
                       QStringLiteral("n"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("piani"), QStringLiteral("Mostra il piano di ogni istruzione.")});
     parser.process(app);
+    const bool piani = parser.isSet(QStringLiteral("piani"));
     const QString cartella = QDir(parser.value(QStringLiteral("cartella"))).absolutePath();
     if (parser.value(QStringLiteral("cartella")).isEmpty() || !QDir().mkpath(cartella)) {
         std::fprintf(stderr, "--cartella mancante o non creabile\n");
@@ -285,6 +287,17 @@ int main(int argc, char* argv[])
                      QueryAlbero::LivelliAlbero(v.estesa, v.titolo, UtenteCorrente, v.ricerca, livello))
                     std::printf(" %.3f", Tempo(1, [&] { LeggiTutto(l.sql); }));
                 std::printf("\n");
+                if (piani)
+                    for (const auto& l :
+                         QueryAlbero::LivelliAlbero(v.estesa, v.titolo, UtenteCorrente, v.ricerca, livello)) {
+                        Recordset rs;
+                        ApriRecordset(rs, CnPrincipale,
+                                      Sql(motore == Motore::SQLite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + l.sql);
+                        std::printf("    --\n");
+                        for (; !rs.Fine(); rs.Avanti())
+                            std::printf("    %s\n",
+                                        qPrintable(rs.Valore(motore == Motore::SQLite ? 3 : 0).toString()));
+                    }
                 risultati.push_back({nome, QString::fromUtf8(v.nome), righe, albero.NumeroNodi(), tempo,
                                      riferimento, PiccoMB() - prima});
             }

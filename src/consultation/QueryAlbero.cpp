@@ -65,10 +65,10 @@ const Sql DaDocumenti("FROM TbDocumenti T INNER JOIN TbBinary TB ON (T.NrProtoco
                       "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
                       "LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
 
-const Sql SenzaCommessa(" ((T.NumeroCommessa = '' OR T.NumeroCommessa IS NULL) "
-                        "AND (T.AnnoCommessa = '' OR T.AnnoCommessa IS NULL)) ");
-const Sql ConCommessa(" ((T.NumeroCommessa <> '' AND T.NumeroCommessa IS NOT NULL) "
-                      "AND (T.AnnoCommessa <> '' AND T.AnnoCommessa IS NOT NULL)) ");
+// Empty or absent number and year: no job order. Written on coalesce so that no index on the job-order
+// columns leads the plan: the user's distribution rows select far fewer documents.
+const Sql SenzaCommessa(" (coalesce(T.NumeroCommessa, '') = '' AND coalesce(T.AnnoCommessa, '') = '') ");
+const Sql ConCommessa(" (coalesce(T.NumeroCommessa, '') <> '' AND coalesce(T.AnnoCommessa, '') <> '') ");
 
 Sql Utente(const QString& utente) { return Sql(" X.Utente = ") + V(utente); }
 // Through the rows of other users, or with none.
