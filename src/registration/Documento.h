@@ -86,15 +86,32 @@ public:
     // Both lists of the current tab back to the distribution as loaded.
     void OldDistribution();
 
+    // Reserves the next protocol number of the transmission date's year, one reservation at a time.
+    void Create();
+    // Stores the file as the document's file; "" asks for one in the file dialog.
+    void Associate(const QString& FullPath);
+    // Writes the register row and distributes the document; returns its key.
+    qint32 Send_Save(int IndiceTab);
+    // Drops the document: register row, recipients, file and the user's working row.
+    void Delete(bool Registrazione = false);
+    // Annuls the document after asking; the register row and the file stay.
+    void Avoid();
+
     // "Numero" gives the first four characters of a job-order code, "Anno" the last four.
     static QString CommessaPart(const QString& Codice, const QString& Parte);
 
+Q_SIGNALS:
+    // A stored document has been distributed again (its node in the tree shows it).
+    void Ridistribuito(qint32 NrProtocollo);
+
+public:
     DatiDocumento DatiOriginali;
     DatiDocumento DatiCorrenti;
     DatiControllo ControlloOriginale;
     DatiControllo ControlloCorrente;
 
 private:
+    static bool EsisteFile(const QString& percorso);
     void CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello);
     void CaricaModello(const QString& modello, const QString& stato);
     void CaricaEsistente(qint32 nrProtocollo, const QString& stato);

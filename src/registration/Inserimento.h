@@ -131,11 +131,24 @@ public:
     void ApriElencoSocieta(int tab);
     void Scansiona();
 
+    // The workflow buttons: "Prenota", the composition buttons by index, "Associa"/"Ri-associa" and
+    // "Trasmetti" by tab.
+    void Prenota();
+    void ComponiDocumento(int indice);
+    void Associa();
+    void Trasmetti(int tab);
+    // Composes the document from the template and gives the path of the file to associate ("" when
+    // none was produced).
+    QString Componi(const QString& modello, const QString& tipo);
+
 Q_SIGNALS:
     // The window has closed on a new document: the main menu comes back.
     void RitornaAlMenu();
     // The window has closed on a stored document: the consultation window comes back.
     void RitornaAllaConsultazione();
+    // The window has closed on an annulled or removed document: its node leaves the tree. Sent
+    // before RitornaAllaConsultazione.
+    void DocumentoTolto();
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

@@ -2,6 +2,9 @@
 
 #include "data/Dati.h"
 #include "joborders/QueryCommesse.h"
+#include "registration/Documento.h"
+
+#include <QDate>
 
 namespace QueryRegistrazione {
 
@@ -179,6 +182,121 @@ Sql SqlSiglaUtente(const QString& identifier)
 Sql SqlCodiceFornitore(const QString& descrizione)
 {
     return Sql("SELECT Codice AS Elem FROM fornitori WHERE Descrizione = ") + V(descrizione);
+}
+
+Sql SqlProssimoNumero(int anno)
+{
+    return Sql("SELECT COALESCE(MAX(Numero), 0) + 1 AS Elem FROM tbDocumenti WHERE Anno = ") + V(anno);
+}
+
+namespace {
+
+// A date of the record ("dd/MM/yyyy") as the column takes it; none stays Null.
+QVariant ValoreData(const QString& testo)
+{
+    const QDate data = DataDaTesto(testo);
+    return data.isValid() ? QVariant(data) : QVariant();
+}
+
+} // namespace
+
+Sql SqlInserisciDocumento(const DatiDocumento& d, int numero, int anno)
+{
+    return Sql("INSERT INTO TbDocumenti (Numero,Anno,InOut,DataRic,DataDoc,NumeroCommessa,AnnoCommessa,Autore,SA,"
+               "Redattore,SR,Mittente,Riferimenti,Oggetto,Tipologia,Attivita) VALUES (") +
+           UnisciSql({V(numero), V(anno), V(d.InOut), V(ValoreData(d.DataRic)), V(ValoreData(d.DataDoc)),
+                      V(Documento::CommessaPart(d.Commessa, QStringLiteral("Numero"))),
+                      V(Documento::CommessaPart(d.Commessa, QStringLiteral("Anno"))), V(d.Autore), V(d.SA),
+                      V(d.Redattore), V(d.SR), V(d.Mittente), V(d.Riferimenti), V(d.Oggetto), V(d.Tipologia),
+                      V(d.Attivita)},
+                     QStringLiteral(",")) +
+           Sql(")");
+}
+
+Sql SqlChiaveDocumento(int numero, int anno)
+{
+    return Sql("SELECT NrProtocollo AS Elem FROM tbDocumenti WHERE Numero = ") + V(numero) + Sql(" AND Anno = ") +
+           V(anno);
+}
+
+Sql SqlRinumeraRigaLavoro(qint64 da, qint64 chiave, const QString& stato, const QString& distribuzione,
+                          const QString& ultimaOperazione)
+{
+    return Sql("UPDATE tbControlli SET NrProtocollo = ") + V(chiave) + Sql(", Stato = ") + V(stato) +
+           Sql(", Distribuzione = ") + V(distribuzione) + Sql(", LastOperation = ") + V(ultimaOperazione) +
+           Sql(" WHERE ") + CondizioneRigaLavoro(da);
+}
+
+Sql SqlInserisciFileDocumento(qint64 chiave, const QString& nome)
+{
+    return Sql("INSERT INTO tbBinary (NrProtocollo,Nome) VALUES (") + V(chiave) + Sql(",") + V(nome) + Sql(")");
+}
+
+Sql SqlRiscriviDocumento(const DatiDocumento& d)
+{
+    const auto campo = [](const char* nome, const QVariant& valore) { return Sql(nome) + Sql(" = ") + V(valore); };
+    return Sql("UPDATE TbDocumenti SET ") +
+           UnisciSql({campo("DataRic", ValoreData(d.DataRic)), campo("DataDoc", ValoreData(d.DataDoc)),
+                      campo("InOut", d.InOut),
+                      campo("NumeroCommessa", Documento::CommessaPart(d.Commessa, QStringLiteral("Numero"))),
+                      campo("AnnoCommessa", Documento::CommessaPart(d.Commessa, QStringLiteral("Anno"))),
+                      campo("Autore", d.Autore), campo("SA", d.SA), campo("Redattore", d.Redattore),
+                      campo("SR", d.SR), campo("Mittente", d.Mittente), campo("Riferimenti", d.Riferimenti),
+                      campo("Oggetto", d.Oggetto), campo("Tipologia", d.Tipologia), campo("Attivita", d.Attivita),
+                      campo("Annotazioni", d.Annotazioni), campo("NoteSystemManager", d.NoteSystemManager)},
+                     QStringLiteral(", ")) +
+           Sql(" WHERE NrProtocollo = ") + V(d.NrProtocollo);
+}
+
+Sql SqlCancellaDistribuzione(const QString& numero, const QString& anno)
+{
+    return Sql("DELETE FROM DocInviati WHERE Numero = ") + V(numero.toInt()) + Sql(" AND Anno = ") + V(anno.toInt());
+}
+
+Sql SqlInserisciDestinatario(const QString& utente, const QString& numero, const QString& anno, const QString& tipo,
+                             const QString& stato)
+{
+    return Sql("INSERT INTO DocInviati (Utente,Numero,Anno,Tipo,Stato,Eliminato) VALUES (") +
+           UnisciSql({V(utente), V(numero.toInt()), V(anno.toInt()), V(tipo), V(stato), V(0)}, QStringLiteral(",")) +
+           Sql(")");
+}
+
+Sql SqlCopiaRedattore(const QString& redattore, const QString& numero, const QString& anno)
+{
+    return Sql("UPDATE DocInviati SET Stato = 'Letto', Eliminato = 1 WHERE Utente = ") + V(redattore) +
+           Sql(" AND Numero = ") + V(numero.toInt()) + Sql(" AND Anno = ") + V(anno.toInt());
+}
+
+Sql SqlRegistraEliminato(qint64 chiave, const QString& utente, const QString& ultimaOperazione)
+{
+    const Sql colonne("NrProtocollo,Numero,Anno,InOut,DataRic,DataDoc,Autore,SA,Redattore,SR,NumeroCommessa,"
+                      "AnnoCommessa,Riferimenti,Oggetto,Tipologia,Attivita,Annotazioni,NoteSystemManager");
+    return Sql("INSERT INTO tbDocumentiEliminati (") + colonne + Sql(",LegUtente,TipoDoc,LastOperation) SELECT d.") +
+           Sql(colonne.Testo().split(u',').join(QStringLiteral(",d."))) + Sql(", CAST(") + V(utente) +
+           Sql(" AS TEXT), b.TipoDoc, CAST(") + V(ultimaOperazione) +
+           Sql(" AS TEXT) FROM tbDocumenti d LEFT JOIN tbBinary b ON b.NrProtocollo = d.NrProtocollo "
+               "WHERE d.NrProtocollo = ") +
+           V(chiave);
+}
+
+Sql SqlCancellaDocumento(qint64 chiave)
+{
+    return Sql("DELETE FROM tbDocumenti WHERE NrProtocollo = ") + V(chiave);
+}
+
+Sql SqlCancellaFileDocumento(qint64 chiave)
+{
+    return Sql("DELETE FROM tbBinary WHERE NrProtocollo = ") + V(chiave);
+}
+
+Sql SqlTemplateCodice(const QString& codice)
+{
+    return Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Codice = ") + V(codice);
+}
+
+Sql SqlTemplateDescrizione(const QString& descrizione)
+{
+    return Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = ") + V(descrizione);
 }
 
 } // namespace QueryRegistrazione

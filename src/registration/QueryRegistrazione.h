@@ -7,6 +7,8 @@
 
 #include <QString>
 
+struct DatiDocumento;
+
 namespace QueryRegistrazione {
 
 // The logged-in user's working row of a document number (0 before a number is reserved): the
@@ -58,5 +60,25 @@ Sql SqlAttivitaEsistente(const QString& attivita, const QString& tipologia);
 Sql SqlIdUtente(const QString& identifier);
 Sql SqlSiglaUtente(const QString& identifier);
 Sql SqlCodiceFornitore(const QString& descrizione);
+
+// Reservation, transmission and removal of a document.
+Sql SqlProssimoNumero(int anno);
+Sql SqlInserisciDocumento(const DatiDocumento& d, int numero, int anno);
+Sql SqlChiaveDocumento(int numero, int anno);
+// The user's working row moves from the number `da` to the reserved key.
+Sql SqlRinumeraRigaLavoro(qint64 da, qint64 chiave, const QString& stato, const QString& distribuzione,
+                          const QString& ultimaOperazione);
+Sql SqlInserisciFileDocumento(qint64 chiave, const QString& nome);
+Sql SqlRiscriviDocumento(const DatiDocumento& d);
+Sql SqlCancellaDistribuzione(const QString& numero, const QString& anno);
+Sql SqlInserisciDestinatario(const QString& utente, const QString& numero, const QString& anno, const QString& tipo,
+                             const QString& stato);
+// The writer's own copy: read, and already among the writer's deleted documents.
+Sql SqlCopiaRedattore(const QString& redattore, const QString& numero, const QString& anno);
+Sql SqlRegistraEliminato(qint64 chiave, const QString& utente, const QString& ultimaOperazione);
+Sql SqlCancellaDocumento(qint64 chiave);
+Sql SqlCancellaFileDocumento(qint64 chiave);
+Sql SqlTemplateCodice(const QString& codice);
+Sql SqlTemplateDescrizione(const QString& descrizione);
 
 } // namespace QueryRegistrazione
