@@ -1,0 +1,488 @@
+// The road of a document through the registration window's buttons: reserving the number,
+// associating the file, transmitting, closing; dropping, annulling, and failures half-way. Offscreen,
+// on both engines.
+
+#include "registration/AmbienteRegistrazione.h"
+
+#include "data/Dati.h"
+#include "data/FileInTabella.h"
+#include "data/Recordset.h"
+#include "registration/Documento.h"
+#include "registration/Inserimento.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#define AMBIENTE_UTENTE(utente)                                                                                \
+    QFETCH(Motore, motore);                                                                                    \
+    if (SaltaSenzaServer(motore))                                                                              \
+        QSKIP("PostgreSQL non disponibile");                                                                   \
+    AmbienteRegistrazione a(motore, utente);                                                                   \
+    QVERIFY(a.db.Pronto())
+#define AMBIENTE() AMBIENTE_UTENTE(QStringLiteral("mario rossi"))
+
+namespace {
+
+const QString Esiste = QStringLiteral("Il file associato non esiste.");
+
+template <typename T>
+T* Controllo(QWidget* pagina, const char* nome)
+{
+    T* c = pagina->findChild<T*>(QString::fromLatin1(nome));
+    if (!c)
+        qFatal("controllo mancante: %s", nome);
+    return c;
+}
+
+QWidget* Pagina(Inserimento& w, int tab)
+{
+    return w.SSTabSessioni()->widget(tab);
+}
+
+QString Voce(const QString& utente, const QString& tipo, const QString& stato)
+{
+    return QStringList{utente, tipo, stato}.join(SeparatoreVoci);
+}
+
+// A new outgoing document by "mario rossi" with the transmission date given and two recipients, one
+// of them the writer himself.
+Inserimento& NuovoDocumento(const QDate& dataRic = QDate(2007, 3, 5))
+{
+    Inserimento& w = CaricaFinestra();
+    DocumentoCorrente().ReLoad(0, 0, QStringLiteral("Compilato"));
+    QWidget* p = Pagina(w, 0);
+    DocumentoCorrente().Update(QStringLiteral("DataRic"), dataRic);
+    Controllo<QComboBox>(p, "cmbMittDest")->setEditText(QStringLiteral("Comune di Crema"));
+    Controllo<QLineEdit>(p, "txtOggetto")->setText(QStringLiteral("Sopralluogo all'argine"));
+    Controllo<QComboBox>(p, "cmbTipologia")->setEditText(QStringLiteral("Clienti"));
+    Controllo<QComboBox>(p, "cmbAttivita")->setEditText(QStringLiteral("Offerte"));
+    QListWidget* inseriti = Controllo<QListWidget>(p, "ListUtentiInseriti");
+    inseriti->addItem(Voce(QStringLiteral("laura bianchi"), QStringLiteral("Urgente"), QStringLiteral("Non Letto")));
+    inseriti->addItem(Voce(QStringLiteral("mario rossi"), QStringLiteral("Per conoscenza"), QStringLiteral("Non Letto")));
+    DocumentoCorrente().UpdateDistribution();
+    return w;
+}
+
+// Rows of a table as "col|col|..." for the columns given, in the order given.
+QStringList Righe(const QString& sql)
+{
+    QStringList righe;
+    const qsizetype colonne = sql.section(QStringLiteral(" FROM "), 0, 0).count(u',') + 1;
+    Recordset rs;
+    ApriRecordset(rs, CnPrincipale, Sql(sql));
+    for (; !rs.Fine(); rs.Avanti()) {
+        QStringList campi;
+        for (int i = 0; i < colonne; ++i)
+            campi << rs.Valore(i).toString();
+        righe << campi.join(u'|');
+    }
+    rs.Chiudi();
+    return righe;
+}
+
+QStringList Distribuzione(int numero, int anno)
+{
+    return Righe(QStringLiteral("SELECT Utente, Tipo, Stato, Eliminato FROM DocInviati WHERE Numero = %1 AND "
+                                "Anno = %2 ORDER BY Utente")
+                     .arg(numero)
+                     .arg(anno));
+}
+
+QString ScriviFile(const QString& cartella, const QString& nome, const QByteArray& contenuto)
+{
+    const QString percorso = cartella + u'/' + nome;
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenuto) != contenuto.size())
+        qFatal("file di prova non scritto");
+    return percorso;
+}
+
+QByteArray FileArchiviato(const QString& cartella, qint64 chiave)
+{
+    const QString copia = cartella + QStringLiteral("/estratto");
+    if (!EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), chiave, copia))
+        return "<non estratto>";
+    QFile f(copia);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<illeggibile>");
+}
+
+// The free template, which lets any file be associated.
+void ModelloLibero()
+{
+    Inserisci(QStringLiteral("tbModelli"),
+              {QStringLiteral("NrProtocollo"), QStringLiteral("Codice"), QStringLiteral("Descrizione")},
+              {13, "Libero", "Documento a piacere"});
+}
+
+void ComponiLibero(Inserimento& w)
+{
+    w.Passi().txtModello->setText(QStringLiteral("Documento a piacere"));
+    w.ComponiDocumento(3);
+}
+
+void Chiudi(Inserimento& w)
+{
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestRegistro : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Reserve, associate a file through the dialog, transmit, close: every table as it should be.
+    void stradaNuovoDocumento_data() { RigheMotori(); }
+    void stradaNuovoDocumento()
+    {
+        AMBIENTE();
+        ModelloLibero();
+        Inserimento& w = NuovoDocumento();
+        QWidget* p = Pagina(w, 0);
+        QSignalSpy menu(&w, &Inserimento::RitornaAlMenu);
+
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 0);
+        const Documento& doc = DocumentoCorrente();
+        const qint64 chiave = doc.DatiCorrenti.NrProtocollo;
+        QVERIFY(chiave > 0);
+        QCOMPARE(doc.DatiCorrenti.Numero, QStringLiteral("0001"));
+        QCOMPARE(Controllo<QLabel>(p, "lblNrProtocollo")->text(), QStringLiteral("00001-2007 AB/ab"));
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero, Anno, Oggetto FROM TbDocumenti WHERE Anno = 2007")),
+                 QStringList{QStringLiteral("1|2007|Sopralluogo all'argine")});
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Nome FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
+                 QStringList{QStringLiteral("%1|00001-2007").arg(chiave)});
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|Mario Rossi|Mariorossi|Prenotato").arg(chiave)});
+
+        // Nothing composed: the next association asks for the file.
+        ComponiLibero(w);
+        QCOMPARE(doc.Stato(), QStringLiteral("Composto"));
+        a.dialoghi.Pulisci();
+        a.dialoghi.file.enqueue(ScriviFile(a.db.Cartella(), QStringLiteral("lettera.v2.pdf"), "%PDF contenuto"));
+        Controllo<QPushButton>(p, "cmdAssocia")->click();
+        QCOMPARE(a.dialoghi.mostrati.size(), 1);
+        QCOMPARE(a.dialoghi.mostrati.first().tipo, BoxMostrato::FileDialogo);
+        QCOMPARE(doc.Stato(), QStringLiteral("Associato"));
+        QCOMPARE(Righe(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
+                 QStringList{QStringLiteral("pdf")});
+        QCOMPARE(FileArchiviato(a.db.Cartella(), chiave), QByteArray("%PDF contenuto"));
+
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(p, "cmdTrasmetti")->click();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 0);
+        QCOMPARE(doc.Stato(), QStringLiteral("Distribuito"));
+        // The writer's own copy is read and already deleted.
+        QCOMPARE(Distribuzione(1, 2007), (QStringList{"laura bianchi|Urgente|Non Letto|0",
+                                                      "mario rossi|Per conoscenza|Letto|1"}));
+
+        Chiudi(w);
+        QCOMPARE(a.dialoghi.Messaggi().size(), 0);
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(RigheLavoro(), QStringList());
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE Anno = 2007")), QStringList{"1"});
+    }
+
+    // The next number of the transmission date's year, whatever today is.
+    void numerazione_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QList<int>>("esistenti"); // numbers already taken in 2007
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<QString>("etichetta");
+        PerMotore("secondo dell'anno", [](QTestData& r) { r << QList<int>{1} << QDate(2007, 3, 5) << "00002-2007"; });
+        PerMotore("dopo il nove", [](QTestData& r) { r << QList<int>{9, 3} << QDate(2007, 3, 5) << "00010-2007"; });
+        PerMotore("anno precedente", [](QTestData& r) { r << QList<int>{4} << QDate(2006, 12, 30) << "00001-2006"; });
+        PerMotore("cinque cifre", [](QTestData& r) { r << QList<int>{9999} << QDate(2007, 3, 5) << "10000-2007"; });
+    }
+    void numerazione()
+    {
+        QFETCH(QList<int>, esistenti);
+        QFETCH(QDate, data);
+        QFETCH(QString, etichetta);
+        AMBIENTE();
+        for (int n : esistenti)
+            Inserisci(QStringLiteral("TbDocumenti"), {QStringLiteral("Numero"), QStringLiteral("Anno")}, {n, 2007});
+        Inserimento& w = NuovoDocumento(data);
+        Controllo<QPushButton>(Pagina(w, 0), "cmdPrenota")->click();
+        QCOMPARE(DocumentoCorrente().LabelNrProtocollo(false), etichetta);
+        QCOMPARE(Controllo<QLabel>(Pagina(w, 0), "lblNrProtocollo")->text(), etichetta + QStringLiteral(" AB/ab"));
+    }
+
+    // Without recipients nothing is reserved.
+    void prenotazioneIncompleta_data() { RigheMotori(); }
+    void prenotazioneIncompleta()
+    {
+        AMBIENTE();
+        Inserimento& w = NuovoDocumento();
+        Controllo<QListWidget>(Pagina(w, 0), "ListUtentiInseriti")->clear();
+        DocumentoCorrente().UpdateDistribution();
+        DocumentoCorrente().Create();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QVERIFY(a.dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Attenzione: non tutti i campi")));
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE Anno = 2007")), QStringList());
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("0|Mario Rossi|Mariorossi|Compilato")});
+    }
+
+    // Closing an unfinished registration: "No" keeps everything, "Yes" drops every trace, and the
+    // highest number of the year is given out again.
+    void chiusuraIncompleta_data() { RigheMotori(); }
+    void chiusuraIncompleta()
+    {
+        AMBIENTE();
+        Inserimento* w = &NuovoDocumento();
+        Controllo<QPushButton>(Pagina(*w, 0), "cmdPrenota")->click();
+        const qint64 chiave = DocumentoCorrente().DatiCorrenti.NrProtocollo;
+        a.dialoghi.risposte.enqueue(Risposta::No);
+        QVERIFY(!w->close());
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        const BoxMostrato domanda = a.dialoghi.Messaggi().first();
+        QCOMPARE(domanda.testo, QStringLiteral("Il processo d'acquisizione del documento non è ancora stato completato."
+                                               "\r\nUscendo ora, tutti i dati finora inseriti non verranno salvati."
+                                               "\r\nUscire ugualmente?"));
+        QCOMPARE(domanda.icona, Icona::Domanda);
+        QCOMPARE(RigheLavoro().size(), 1);
+
+        QSignalSpy menu(w, &Inserimento::RitornaAlMenu);
+        Chiudi(*w);
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(RigheLavoro(), QStringList());
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo FROM TbDocumenti WHERE NrProtocollo = %1").arg(chiave)),
+                 QStringList());
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
+                 QStringList());
+
+        w = &NuovoDocumento();
+        Controllo<QPushButton>(Pagina(*w, 0), "cmdPrenota")->click();
+        QCOMPARE(DocumentoCorrente().DatiCorrenti.Numero, QStringLiteral("0001"));
+    }
+
+    // A stored document: re-associate, re-transmit with a recipient removed, close.
+    void stradaDocumentoEsistente_data() { RigheMotori(); }
+    void stradaDocumentoEsistente()
+    {
+        // The writer may associate a stored document's file again.
+        AMBIENTE_UTENTE(QStringLiteral("laura bianchi"));
+        Inserimento& w = CaricaFinestra();
+        Documento& doc = DocumentoCorrente();
+        doc.ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato"));
+        QWidget* p = Pagina(w, 1);
+        QSignalSpy ridistribuito(&doc, &Documento::Ridistribuito);
+        QSignalSpy consultazione(&w, &Inserimento::RitornaAllaConsultazione);
+
+        // The scanned page is proposed; "No" keeps it.
+        const QString pagina = ScriviFile(a.db.Cartella(), QStringLiteral("00012-2011.tif"), "pagina");
+        w.Tag = pagina;
+        a.dialoghi.risposte.enqueue(Risposta::No);
+        Controllo<QPushButton>(p, "cmdAssocia")->click();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Domanda:"));
+        QCOMPARE(a.dialoghi.Messaggi().first().testo,
+                 QStringLiteral("Il file verrà salvato nella directory: \r\n") + pagina +
+                     QStringLiteral("\r\nSi desidera cambiare il percorso del file da associare?"));
+        QCOMPARE(FileArchiviato(a.db.Cartella(), ChiaveDocumento), QByteArray("pagina"));
+        QCOMPARE(w.Tag, QString());
+        QCOMPARE(doc.Stato(), QStringLiteral("Riassociato"));
+        QCOMPARE(Righe(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = 5")), QStringList{"tif"});
+
+        // The stored recipients: laura (unread), Segreteria (read, deleted). laura goes.
+        QListWidget* inseriti = Controllo<QListWidget>(p, "ListUtentiInseriti");
+        for (int i = inseriti->count() - 1; i >= 0; --i)
+            if (inseriti->item(i)->text().startsWith(QStringLiteral("laura")))
+                delete inseriti->takeItem(i);
+        doc.UpdateDistribution();
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(p, "cmdTrasmetti")->click();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 0);
+        QCOMPARE(doc.Stato(), QStringLiteral("Ri-distribuito"));
+        QCOMPARE(Distribuzione(12, 2011), QStringList{"Segreteria|Per conoscenza|Letto|0"});
+        // Another document's recipients are untouched.
+        QCOMPARE(Distribuzione(12, 2010), QStringList{"amministratore|Urgente|Letto|0"});
+        QCOMPARE(ridistribuito.size(), 1);
+        QCOMPARE(ridistribuito.first().first().toInt(), ChiaveDocumento);
+
+        Chiudi(w);
+        QCOMPARE(a.dialoghi.Messaggi().size(), 0);
+        QCOMPARE(consultazione.size(), 1);
+        QCOMPARE(RigheLavoro(), QStringList());
+    }
+
+    // Closing a stored document: changed and "Yes" transmits again; "No" or no change only releases.
+    void chiusuraEsistente_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("modifica");
+        QTest::addColumn<Risposta>("risposta");
+        QTest::addColumn<QString>("oggetto");
+        PerMotore("modificato, si", [](QTestData& r) { r << true << Risposta::Si << "Nuovo oggetto"; });
+        PerMotore("modificato, no", [](QTestData& r) { r << true << Risposta::No << "Consegna elaborati"; });
+        PerMotore("invariato", [](QTestData& r) { r << false << Risposta::Si << "Consegna elaborati"; });
+    }
+    void chiusuraEsistente()
+    {
+        QFETCH(bool, modifica);
+        QFETCH(Risposta, risposta);
+        QFETCH(QString, oggetto);
+        AMBIENTE();
+        Inserimento& w = CaricaFinestra();
+        DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato"));
+        if (modifica)
+            Controllo<QLineEdit>(Pagina(w, 1), "txtOggetto")->setText(QStringLiteral("Nuovo oggetto"));
+        a.dialoghi.Pulisci();
+        a.dialoghi.risposte.enqueue(risposta);
+        QSignalSpy consultazione(&w, &Inserimento::RitornaAllaConsultazione);
+        Chiudi(w);
+        QCOMPARE(a.dialoghi.Messaggi().size(), modifica ? 1 : 0);
+        QCOMPARE(consultazione.size(), 1);
+        QCOMPARE(RigheLavoro(), QStringList());
+        QCOMPARE(Righe(QStringLiteral("SELECT Oggetto FROM TbDocumenti WHERE NrProtocollo = 5")), QStringList{oggetto});
+    }
+
+    // Annulment: nothing before a reservation; on a stored document the recipients go, the register row
+    // and the file stay, and closing takes the node out of the tree.
+    void annullamento_data() { RigheMotori(); }
+    void annullamento()
+    {
+        AMBIENTE();
+        Chiudi(NuovoDocumento());
+        a.dialoghi.Pulisci();
+        DocumentoCorrente().Avoid();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 0);
+        AmbienteRegistrazione::Accedi(QStringLiteral("amministratore"));
+
+        Inserimento& w = CaricaFinestra();
+        DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato"));
+        a.dialoghi.Pulisci();
+        DocumentoCorrente().Avoid();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Informazione:"));
+        QCOMPARE(a.dialoghi.Messaggi().first().testo,
+                 QStringLiteral("L'operazione provocherà l'annullamento del documento. Il documento sarà comunque "
+                                "accessibile all'amministratore del sistema.\rProcedere?"));
+        QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Annullato"));
+        QCOMPARE(Distribuzione(12, 2011), QStringList());
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE NrProtocollo = 5")), QStringList{"12"});
+        QCOMPARE(Righe(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = 5")), QStringList{"pdf"});
+
+        QSignalSpy tolto(&w, &Inserimento::DocumentoTolto);
+        QSignalSpy consultazione(&w, &Inserimento::RitornaAllaConsultazione);
+        Chiudi(w);
+        QCOMPARE(tolto.size(), 1);
+        QCOMPARE(consultazione.size(), 1);
+        QCOMPARE(RigheLavoro(), QStringList());
+    }
+
+    // A proposed file that has gone, or a cancelled dialog: the message, nothing stored, and the
+    // proposal forgotten.
+    void fileMancante_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("proposto");
+        QTest::addColumn<Risposta>("risposta");
+        PerMotore("proposto e sparito", [](QTestData& r) { r << "/nessuna/cartella/pagina.tif" << Risposta::No; });
+        PerMotore("dialogo annullato", [](QTestData& r) { r << "" << Risposta::Si; });
+    }
+    void fileMancante()
+    {
+        QFETCH(QString, proposto);
+        QFETCH(Risposta, risposta);
+        AMBIENTE();
+        Inserimento& w = NuovoDocumento();
+        Controllo<QPushButton>(Pagina(w, 0), "cmdPrenota")->click();
+        w.FileDaAssociare = proposto;
+        a.dialoghi.risposte.enqueue(risposta);
+        a.dialoghi.Pulisci();
+        w.Associa();
+        QCOMPARE(a.dialoghi.UltimoMessaggio(), Esiste);
+        QCOMPARE(a.dialoghi.Messaggi().last().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Prenotato"));
+        QCOMPARE(w.FileDaAssociare, QString());
+        QCOMPARE(Righe(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = %1")
+                           .arg(DocumentoCorrente().DatiCorrenti.NrProtocollo)),
+                 QStringList{QString()});
+    }
+
+    // "Componi" with the free template: no composition, the state "Composto"; an unknown template is
+    // refused.
+    void modelloLibero_data() { RigheMotori(); }
+    void modelloLibero()
+    {
+        AMBIENTE();
+        ModelloLibero();
+        Inserimento& w = NuovoDocumento();
+        QWidget* p = Pagina(w, 0);
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        QPushButton* componi = Controllo<QPushButton>(p, "cmdComponi_3");
+        a.dialoghi.Pulisci();
+        w.Passi().txtModello->setText(QStringLiteral("Inesistente"));
+        w.ComponiDocumento(3);
+        QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Selezionare un modello esistente."));
+        QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Prenotato"));
+        w.Passi().txtModello->setText(QStringLiteral("Documento a piacere"));
+        componi->setEnabled(true);
+        componi->click();
+        QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("E' possibile associare al presente numero di "
+                                                              "protocollo \r\nun documento/verbale/relazione... a "
+                                                              "piacere."));
+        QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Composto"));
+    }
+
+    // A database error half-way leaves the register, the distribution and the working row as they
+    // were, with the error shown.
+    void erroreAMeta_data() { RigheMotori(); }
+    void erroreAMeta()
+    {
+        AMBIENTE();
+        // The reservation: the file row cannot be written.
+        Inserimento* w = &NuovoDocumento();
+        Esegui(CnPrincipale, Sql("ALTER TABLE TbBinary RENAME COLUMN Nome TO NomeAltro"));
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(Pagina(*w, 0), "cmdPrenota")->click();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE Anno = 2007")), QStringList());
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("0|Mario Rossi|Mariorossi|Compilato")});
+        QCOMPARE(DocumentoCorrente().NrProtocollo(), QStringLiteral("0"));
+        QCOMPARE(DocumentoCorrente().DatiCorrenti.Numero, QString());
+        Esegui(CnPrincipale, Sql("ALTER TABLE TbBinary RENAME COLUMN NomeAltro TO Nome"));
+        Chiudi(*w);
+
+        // The transmission of a stored document: the recipients cannot be written after the old ones
+        // were deleted.
+        w = &CaricaFinestra();
+        DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato"));
+        Controllo<QLineEdit>(Pagina(*w, 1), "txtOggetto")->setText(QStringLiteral("Nuovo oggetto"));
+        Esegui(CnPrincipale, Sql("ALTER TABLE DocInviati RENAME COLUMN Eliminato TO Tolto"));
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(Pagina(*w, 1), "cmdTrasmetti")->click();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(Righe(QStringLiteral("SELECT Oggetto FROM TbDocumenti WHERE NrProtocollo = 5")),
+                 QStringList{"Consegna elaborati"});
+        QCOMPARE(Righe(QStringLiteral("SELECT Utente FROM DocInviati WHERE Numero = 12 AND Anno = 2011 ORDER BY Utente")),
+                 (QStringList{"laura bianchi", "Segreteria"}));
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("5|Mario Rossi|Mariorossi|Ri-Compilato")});
+
+        // Closing then: "Yes" fails the same way and the window stays with the changes; "No" leaves.
+        a.dialoghi.risposte.enqueue(Risposta::Si);
+        QVERIFY(!w->close());
+        QCOMPARE(DocumentoCorrente().DatiCorrenti.Oggetto, QStringLiteral("Nuovo oggetto"));
+        QCOMPARE(RigheLavoro().size(), 1);
+        a.dialoghi.risposte.enqueue(Risposta::No);
+        Chiudi(*w);
+        QVERIFY(!Inserimento::Aperta());
+        QCOMPARE(RigheLavoro(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestRegistro)
+#include "TestRegistro.moc"
