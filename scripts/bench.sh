@@ -6,6 +6,7 @@
 # and removes the cluster.
 #   scripts/bench.sh [benchmark options, e.g. --mb 1,20,200 --ripetizioni 3]
 #   scripts/bench.sh albero [--documenti 100000 --ripetizioni 3]
+#   scripts/bench.sh prenotazione [--processi 16 --prenotazioni 25]   (number reservation under contention)
 # Everything (files, SQLite database, cluster) lives under build-bench/, on the same disk.
 set -euo pipefail
 
@@ -18,6 +19,9 @@ cmake -S "$radice" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOVI_TESTS=
 programma=dovi-bench-file
 if [[ "${1:-}" == albero ]]; then
   programma=dovi-bench-albero
+  shift
+elif [[ "${1:-}" == prenotazione ]]; then
+  programma=dovi-bench-prenotazione
   shift
 fi
 cmake --build "$build" -j "${DOVI_JOBS:-$(nproc)}" --target "$programma"
