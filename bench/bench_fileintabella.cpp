@@ -13,6 +13,7 @@
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "DialoghiTerminale.h"
 #include "platform/Dialoghi.h"
 
 #include <QCommandLineParser>
@@ -39,21 +40,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Messages go to the terminal: the benchmark has no windows.
-class DialoghiTerminale final : public Dialoghi
-{
-public:
-    Risposta Messaggio(const QString& testo, const QString& titolo, Icona, Pulsanti) override
-    {
-        std::fprintf(stderr, "%s %s\n", qPrintable(titolo), qPrintable(testo));
-        return Risposta::Ok;
-    }
-    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString ApriFileDialogo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SelezionaCartellaDialogo(QWidget*, const QString&, const QString&) override { return {}; }
-    bool StampanteDialogo(QWidget*, QPrinter&) override { return false; }
-};
 
 qint64 CampoStatus(const char* nome)
 {

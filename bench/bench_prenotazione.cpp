@@ -12,6 +12,7 @@
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "DialoghiTerminale.h"
 #include "platform/Dialoghi.h"
 #include "registration/Documento.h"
 
@@ -28,20 +29,6 @@
 #include <vector>
 
 namespace {
-
-class DialoghiTerminale final : public Dialoghi
-{
-public:
-    Risposta Messaggio(const QString& testo, const QString& titolo, Icona, Pulsanti) override
-    {
-        std::fprintf(stderr, "%s %s\n", qPrintable(titolo), qPrintable(testo));
-        return Risposta::Ok;
-    }
-    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString ApriFileDialogo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SelezionaCartellaDialogo(QWidget*, const QString&, const QString&) override { return {}; }
-    bool StampanteDialogo(QWidget*, QPrinter&) override { return false; }
-};
 
 struct Base
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTest>
+#include <QWidget>
 #include <QVariant>
 
 class Inserimento;
@@ -38,6 +39,25 @@ void Inserisci(const QString& tabella, const QStringList& colonne, const QVarian
 QStringList RigheLavoro();
 // Loads the window for the current document, as the menu does before ReLoad.
 Inserimento& CaricaFinestra();
+
+// The test's environment `a` for the engine of the row and a user; skips PostgreSQL without a server.
+#define AMBIENTE_UTENTE(utente)                                                                                \
+    QFETCH(Motore, motore);                                                                                    \
+    if (SaltaSenzaServer(motore))                                                                              \
+        QSKIP("PostgreSQL non disponibile");                                                                   \
+    AmbienteRegistrazione a(motore, utente);                                                                   \
+    QVERIFY(a.db.Pronto())
+#define AMBIENTE() AMBIENTE_UTENTE(QStringLiteral("mario rossi"))
+
+// A window's control by its name; a missing one ends the test run.
+template <typename T>
+T* Controllo(QWidget* pagina, const char* nome)
+{
+    T* c = pagina->findChild<T*>(QString::fromLatin1(nome));
+    if (!c)
+        qFatal("controllo mancante: %s", nome);
+    return c;
+}
 
 // A case row once per engine: the test data start with the "motore" column.
 template <typename F>

@@ -29,14 +29,6 @@
 #include <QApplication>
 #include <QTextEdit>
 
-#define AMBIENTE_UTENTE(utente)                                                                                \
-    QFETCH(Motore, motore);                                                                                    \
-    if (SaltaSenzaServer(motore))                                                                              \
-        QSKIP("PostgreSQL non disponibile");                                                                   \
-    AmbienteRegistrazione a(motore, utente);                                                                   \
-    QVERIFY(a.db.Pronto())
-#define AMBIENTE() AMBIENTE_UTENTE(QStringLiteral("mario rossi"))
-
 namespace {
 
 QStringList Voci(const QComboBox* c)
@@ -53,15 +45,6 @@ QStringList Voci(const QListWidget* l)
     for (int i = 0; i < l->count(); ++i)
         voci << l->item(i)->text();
     return voci;
-}
-
-template <typename T>
-T* Controllo(QWidget* pagina, const char* nome)
-{
-    T* c = pagina->findChild<T*>(QString::fromLatin1(nome));
-    if (!c)
-        qFatal("controllo mancante: %s", nome);
-    return c;
 }
 
 // The catalogue of a new outgoing document filled through its controls, without recipients.

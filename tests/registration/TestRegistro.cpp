@@ -21,26 +21,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-#define AMBIENTE_UTENTE(utente)                                                                                \
-    QFETCH(Motore, motore);                                                                                    \
-    if (SaltaSenzaServer(motore))                                                                              \
-        QSKIP("PostgreSQL non disponibile");                                                                   \
-    AmbienteRegistrazione a(motore, utente);                                                                   \
-    QVERIFY(a.db.Pronto())
-#define AMBIENTE() AMBIENTE_UTENTE(QStringLiteral("mario rossi"))
-
 namespace {
 
 const QString Esiste = QStringLiteral("Il file associato non esiste.");
-
-template <typename T>
-T* Controllo(QWidget* pagina, const char* nome)
-{
-    T* c = pagina->findChild<T*>(QString::fromLatin1(nome));
-    if (!c)
-        qFatal("controllo mancante: %s", nome);
-    return c;
-}
 
 QWidget* Pagina(Inserimento& w, int tab)
 {
