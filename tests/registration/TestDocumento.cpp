@@ -15,13 +15,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#define AMBIENTE()                                                                                             \
-    QFETCH(Motore, motore);                                                                                    \
-    if (SaltaSenzaServer(motore))                                                                              \
-        QSKIP("PostgreSQL non disponibile");                                                                   \
-    AmbienteRegistrazione a(motore);                                                                           \
-    QVERIFY(a.db.Pronto())
-
 namespace {
 
 const QString Incompleti = QStringLiteral(
