@@ -112,3 +112,9 @@ void CentraFinestra(QWidget* finestra)
     const QRect area = schermo->availableGeometry();
     finestra->move(area.center() - QPoint(finestra->width() / 2, finestra->height() / 2));
 }
+
+bool NomeFileSemplice(const QString& nome)
+{
+    return !nome.isEmpty() && nome != QStringLiteral(".") && nome != QStringLiteral("..") &&
+           !nome.contains(u'/') && !nome.contains(u'\\') && !nome.contains(QChar(0));
+}

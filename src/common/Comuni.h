@@ -17,6 +17,9 @@ QString ElementoLista(const QString& testo, const QString& separatore, int posiz
 QString NomeProprio(const QString& testo, bool intero = false);
 // The job order's folder on the file server, for a code "0012-2007"; the empty text for an empty code.
 QString PercorsoCommessa(const QString& codiceCommessa);
+// Whether a name read from the database names a file inside a folder and nothing else (no folder part,
+// not "." or "..").
+bool NomeFileSemplice(const QString& nome);
 
 // Caption of every window: " Dovi (Ver. Febbraio 2007)" + " -  " + the window's title.
 inline const QString TitoloProgramma = QStringLiteral(" Dovi (Ver. Febbraio 2007)");

@@ -83,6 +83,13 @@ public:
     // documents, joined by SeparatoreElenco in selection order. With a label: that document's cell.
     QVariant Print_mMultiselezione(int Colonna, const QString& Chiave_ValoreSingolo = {}) const;
 
+    // Moving the current user's copies between his personal and deleted folders, taking the nodes out
+    // at once (the tree is not rebuilt). Elimina and Ripristina act on the multi-selection and empty it;
+    // EliminaLetti moves every read copy of the user, shown or not. Throw ErroreDatabase, changing no row.
+    void Elimina();
+    void Ripristina();
+    void EliminaLetti();
+
     // Reading the nodes.
     QTreeWidget* TreeView() const { return mTreeView; }
     int NumeroNodi() const { return static_cast<int>(m_nodi.size()); }
@@ -121,6 +128,11 @@ private:
     };
     bool Viva(const RigaSelezione& r) const { return r.chiave.contains(QLatin1String("doc")); }
     void AzzeraSelezione();
+    void Sposta(int da, int a, bool svuotaDirezioni);
+    // Takes a document node out, with its folder when it was the folder's only document and the
+    // folder's level allows it.
+    void TogliDocumento(int indice, int livelloMinimoCartella);
+    int IndiceDaChiave(const QString& chiave) const;
 
     QPointer<QTreeWidget> mTreeView;
     const ListaImmagini* mImageList = nullptr;

@@ -88,6 +88,7 @@ ElencoDocumenti::ElencoDocumenti(QWidget* parent) : QWidget(parent), m_ui(new Ui
     m_ripristina->setEnabled(false);
 
     Collega();
+    CollegaComandi();
 
     AlberoDocumenti().Imposta(m_ui->VG1, &Obj::Corrente().VIL1, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"));
     RiempiListe(false);
@@ -161,6 +162,8 @@ void ElencoDocumenti::CollegaFiltro(QCheckBox* casella, QComboBox* valore, void 
 
 bool ElencoDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
 {
+    if (oggetto == m_ui->VG1 && evento->type() == QEvent::KeyRelease)
+        return TastoAlbero(static_cast<QKeyEvent*>(evento));
     if (evento->type() == QEvent::MouseButtonRelease) {
         QCheckBox* casella = oggetto == m_ui->lblDeletedDoc        ? m_ui->CheckDeletedDoc
                              : oggetto == m_ui->lblExtensiveSearch ? m_ui->CheckExtensiveSearch

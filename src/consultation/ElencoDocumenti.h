@@ -10,7 +10,9 @@ class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QMenu;
+class QKeyEvent;
 class QAction;
+struct DocumentoSelezionato;
 
 namespace Ui {
 class ElencoDocumenti;
@@ -54,6 +56,17 @@ public:
     // The panel's state as the search reads it (protocol label and job-order code as typed).
     PannelloRicerca Pannello() const;
 
+    // The tree commands, on the documents of the multi-selection.
+    void SMApri_Click();
+    void SMElimina_Click();
+    void SMRipristina_Click();
+    void SMModifica_Click();
+    void SMStampa_Click();
+    void cmdEliminaLetti_Click();
+    // A click on a node (and an arrow key), with the modifier held: none, Shift or Ctrl.
+    void VG1_Click(Qt::KeyboardModifiers modificatori);
+    void VG1_DblClick();
+
     // The tree's popup menu and its items (the tree commands act through them).
     QMenu* MTreeFunctionList() const { return m_menu; }
     QAction* SMApri() const { return m_apri; }
@@ -69,6 +82,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    bool TastoAlbero(QKeyEvent* evento);
 
 private:
     struct Filtro
@@ -92,6 +106,10 @@ private:
     void ImpostaAltezza();
     void ImpostaDateOggi();
     void MostraElencoCommesse();
+    void CollegaComandi();
+    // The selection as the registration window's viewing takes it.
+    QList<DocumentoSelezionato> Selezione() const;
+    void Anteprima(bool visualizzazione, bool stampa);
 
     const QScopedPointer<Ui::ElencoDocumenti> m_ui;
     std::array<QCheckBox*, 6> m_formati{};
@@ -103,4 +121,6 @@ private:
     QAction* m_stampa = nullptr;
     // The condition of the last search.
     Sql m_filtroRicerca;
+    // The node last selected without a modifier: where a Shift range starts (0: none).
+    int IndexPartenza = 0;
 };

@@ -26,13 +26,6 @@ namespace {
 
 QPointer<Menu> g_menu;
 
-// A name read from the database names a file inside the archive folder, nothing else.
-bool NomeFileSemplice(const QString& nome)
-{
-    return !nome.isEmpty() && nome != QStringLiteral(".") && nome != QStringLiteral("..") &&
-           !nome.contains(u'/') && !nome.contains(u'\\') && !nome.contains(QChar(0));
-}
-
 void DocumentoNonVisualizzabile()
 {
     Dialoghi::Corrente().Messaggio(QStringLiteral("Non è stato possibile visualizzare il documento.") +

@@ -45,6 +45,14 @@ struct DatiControllo
     QString LastOperation;
 };
 
+// A document of the consultation tree's selection: its protocol label, its node and the node's image.
+struct DocumentoSelezionato
+{
+    QString etichetta;
+    int indiceNodo = 0;
+    int immagine = 0;
+};
+
 // The document the registration window is editing: the record as loaded and as edited, and the user's
 // working row, which records how far the registration has come and locks the document against a
 // second editor. One instance serves the whole program (DocumentoCorrente()).
@@ -70,6 +78,12 @@ public:
     // The single entry of every change of the document; an unknown field changes nothing.
     void Update(const QString& Campo, const QVariant& Valore);
     void ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocumento);
+    // Writes the stored file of each selected document into the archive folder and opens it
+    // (Visualizzazione) or prints it (Stampa); each document handled becomes read for the user, and
+    // DocumentoLetto tells the tree. A copy printed through the desktop is removed after
+    // AttesaStampaMs, without holding up the window. Throws ErroreDatabase.
+    void Anteprima(const QList<DocumentoSelezionato>& selezione, bool Visualizzazione = true, bool Stampa = false);
+    static int AttesaStampaMs;
     // "non assegnato", or "00012-2007", with " AB/cd" when complete and both initials are known.
     QString LabelNrProtocollo(bool Completa = true) const;
     bool Modified() const;
@@ -109,6 +123,10 @@ public:
     DatiDocumento DatiCorrenti;
     DatiControllo ControlloOriginale;
     DatiControllo ControlloCorrente;
+
+Q_SIGNALS:
+    // A document of the selection has been opened or printed: its node shows it as read.
+    void DocumentoLetto(int indiceNodo, int immagine);
 
 private:
     static bool EsisteFile(const QString& percorso);

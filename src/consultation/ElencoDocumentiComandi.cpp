@@ -1,0 +1,229 @@
+// What the user does with the tree: selecting, opening, printing, deleting, restoring, modifying.
+
+#include "consultation/ElencoDocumenti.h"
+
+#include "ui_ElencoDocumenti.h"
+
+#include "consultation/Albero.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+#include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
+#include "registration/Documento.h"
+#include "registration/Inserimento.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+void Avviso(const QString& testo, const QString& titolo, Icona icona = Icona::Esclamazione)
+{
+    Dialoghi::Corrente().Messaggio(testo, titolo, icona);
+}
+
+bool Conferma(const QString& testo)
+{
+    return Dialoghi::Corrente().Messaggio(testo + QStringLiteral("\r\nContinuare?"), TitoloDomanda, Icona::Nessuna,
+                                          Pulsanti::SiNo) == Risposta::Si;
+}
+
+// A database error shown under "Errore:" rather than ending the program.
+template <typename F> void Protetto(F&& lavoro)
+{
+    try {
+        lavoro();
+    } catch (const ErroreDatabase& e) {
+        Dialoghi::Corrente().Messaggio(e.Descrizione(), TitoloErrore, Icona::Critica);
+    }
+}
+
+} // namespace
+
+void ElencoDocumenti::CollegaComandi()
+{
+    QTreeWidget* albero = m_ui->VG1;
+    albero->installEventFilter(this);
+    albero->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(albero, &QTreeWidget::itemClicked, this,
+            [this] { VG1_Click(QGuiApplication::keyboardModifiers()); });
+    connect(albero, &QTreeWidget::itemDoubleClicked, this, &ElencoDocumenti::VG1_DblClick);
+    // The selection stays as it was: the commands act on it.
+    connect(albero, &QWidget::customContextMenuRequested, this,
+            [this, albero](const QPoint& punto) { m_menu->popup(albero->viewport()->mapToGlobal(punto)); });
+    connect(m_apri, &QAction::triggered, this, &ElencoDocumenti::SMApri_Click);
+    connect(m_elimina, &QAction::triggered, this, &ElencoDocumenti::SMElimina_Click);
+    connect(m_ripristina, &QAction::triggered, this, &ElencoDocumenti::SMRipristina_Click);
+    connect(m_modifica, &QAction::triggered, this, &ElencoDocumenti::SMModifica_Click);
+    connect(m_stampa, &QAction::triggered, this, &ElencoDocumenti::SMStampa_Click);
+    connect(m_ui->cmdEliminaLetti, &QPushButton::clicked, this, &ElencoDocumenti::cmdEliminaLetti_Click);
+    // A document opened here shows as read at once.
+    connect(&DocumentoCorrente(), &Documento::DocumentoLetto, this,
+            [](int indice, int immagine) { AlberoDocumenti().IconaAdHocSullAlbero(indice, immagine); });
+}
+
+void ElencoDocumenti::VG1_Click(Qt::KeyboardModifiers modificatori)
+{
+    const QTreeWidgetItem* nodo = m_ui->VG1->currentItem();
+    if (!nodo)
+        return;
+    Albero& albero = AlberoDocumenti();
+    const int indice = Albero::Indice(nodo);
+    if (modificatori & Qt::ShiftModifier) {
+        // Without an anchor the range starts at the clicked node.
+        albero.InsertNodeRange(IndexPartenza > 0 ? IndexPartenza : indice, indice);
+    } else if (modificatori & Qt::ControlModifier) {
+        albero.InsertNode(Albero::Chiave(nodo), QString::number(indice), Albero::Immagine(nodo), true);
+    } else {
+        albero.Deseleziona();
+        albero.InsertNode(Albero::Chiave(nodo), QString::number(indice), Albero::Immagine(nodo), false);
+        IndexPartenza = indice;
+    }
+}
+
+bool ElencoDocumenti::TastoAlbero(QKeyEvent* evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_Delete:
+        if (!m_ui->CheckExtensiveSearch->isChecked() && !m_ui->CheckDeletedDoc->isChecked())
+            SMElimina_Click();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        VG1_Click(evento->modifiers());
+        return false;
+    default:
+        return false;
+    }
+}
+
+void ElencoDocumenti::VG1_DblClick()
+{
+    const QTreeWidgetItem* nodo = m_ui->VG1->currentItem();
+    // A folder or the root opens nothing.
+    if (!nodo || !Albero::Chiave(nodo).contains(QLatin1String("doc.")))
+        return;
+    Anteprima(true, false);
+}
+
+QList<DocumentoSelezionato> ElencoDocumenti::Selezione() const
+{
+    const Albero& albero = AlberoDocumenti();
+    const QStringList etichette =
+        albero.Print_mMultiselezione(0).toString().split(SeparatoreElenco, Qt::SkipEmptyParts);
+    const QStringList indici = albero.Print_mMultiselezione(1).toString().split(SeparatoreElenco, Qt::SkipEmptyParts);
+    QList<DocumentoSelezionato> selezione;
+    for (qsizetype i = 0; i < etichette.size(); ++i) {
+        const QString etichetta = etichette[i].trimmed();
+        selezione << DocumentoSelezionato{etichetta, indici.value(i).trimmed().toInt(),
+                                          albero.Print_mMultiselezione(2, etichetta).toInt()};
+    }
+    return selezione;
+}
+
+void ElencoDocumenti::Anteprima(bool visualizzazione, bool stampa)
+{
+    std::optional<CursoreAttesa> attesa;
+    if (visualizzazione)
+        attesa.emplace();
+    Protetto([&] { DocumentoCorrente().Anteprima(Selezione(), visualizzazione, stampa); });
+}
+
+void ElencoDocumenti::SMApri_Click()
+{
+    Anteprima(true, false);
+}
+
+void ElencoDocumenti::SMStampa_Click()
+{
+    Anteprima(false, true);
+}
+
+void ElencoDocumenti::SMElimina_Click()
+{
+    if (!m_ui->VG1->currentItem()) {
+        Avviso(QStringLiteral("Selezionare almeno un oggetto!"), TitoloInformazione);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Il/i documento/i selezionato/i verranno spostati nella cartella dei documenti "
+                                 "eliminati.")))
+        return;
+    CursoreAttesa attesa;
+    Protetto([this] {
+        AlberoDocumenti().Elimina();
+        IndexPartenza = 0;
+    });
+}
+
+void ElencoDocumenti::SMRipristina_Click()
+{
+    if (!m_ui->VG1->currentItem()) {
+        Avviso(QStringLiteral("Selezionare almeno un documento!"), TitoloErrore);
+        return;
+    }
+    if (!Conferma(QStringLiteral("Il/i documento/i selezionato/i verranno riportati nelle cartelle originali.")))
+        return;
+    CursoreAttesa attesa;
+    Protetto([this] {
+        AlberoDocumenti().Ripristina();
+        IndexPartenza = 0;
+    });
+}
+
+void ElencoDocumenti::cmdEliminaLetti_Click()
+{
+    if (!Conferma(QStringLiteral("I documenti già letti verranno spostati nella cartella dei documenti eliminati.")))
+        return;
+    CursoreAttesa attesa;
+    Protetto([this] {
+        AlberoDocumenti().EliminaLetti();
+        IndexPartenza = 0;
+    });
+}
+
+void ElencoDocumenti::SMModifica_Click()
+{
+    const QString etichette = AlberoDocumenti().Print_mMultiselezione(0).toString();
+    // One label has ten characters: more than that is more than one document.
+    if (etichette.size() > 16) {
+        Avviso(QStringLiteral("Non è possibile modificare i dati di più di un documento alla volta."), TitoloErrore);
+        return;
+    }
+    if (etichette.trimmed().isEmpty()) {
+        Avviso(QStringLiteral("Bisogna selezionare almeno un documento."), TitoloInformazione, Icona::Informazione);
+        return;
+    }
+    const QString etichetta = etichette.trimmed().right(10);
+    Protetto([&] {
+        std::optional<CursoreAttesa> attesa(std::in_place);
+        const qint32 chiave =
+            ValoreSingolo(CnPrincipale,
+                          Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE ") + SqlEtichetta() + Sql(" = ") +
+                              V(etichetta),
+                          true)
+                .toInt();
+        const qint64 occupato =
+            ValoreSingolo(CnPrincipale, Sql("SELECT NrProtocollo AS Elem FROM tbControlli WHERE NrProtocollo = ") +
+                                            V(chiave),
+                          true)
+                .toLongLong();
+        if (chiave == 0 || occupato != 0) {
+            attesa.reset();
+            Avviso(QStringLiteral("Il documento in oggetto non è accessibile.\r\nContattare l'Amministratore"),
+                   TitoloInformazione);
+            return;
+        }
+        Inserimento& finestra = Inserimento::Corrente();
+        connect(&finestra, &Inserimento::RitornaAllaConsultazione, this, &QWidget::show, Qt::UniqueConnection);
+        try {
+            DocumentoCorrente().ReLoad(1, chiave, QStringLiteral("Ri-Compilato"), QString());
+        } catch (...) {
+            // A window that could not be prepared is not shown; this one stays.
+            Inserimento::Reimposta();
+            throw;
+        }
+        attesa.reset();
+        hide();
+        finestra.show();
+    });
+}

@@ -1,0 +1,276 @@
+// The tree commands of the consultation window on both engines: opening and printing, deleting and
+// restoring, deleting every read document, and modifying in the registration window.
+
+#include "support/Prova.h"
+#include "config/Configurazione.h"
+#include "consultation/Albero.h"
+#include "consultation/ElencoDocumenti.h"
+#include "consultation/RegistroConsultazione.h"
+#include "data/Dati.h"
+#include "data/Recordset.h"
+#include "registration/Documento.h"
+#include "registration/Inserimento.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// The read images of the tree.
+constexpr int UrgenteLetto = 9;
+
+QTreeWidgetItem* NodoDocumento(int numero)
+{
+    const Albero& a = AlberoDocumenti();
+    const QString etichetta = QStringLiteral("#doc.%1-2007").arg(numero, 5, 10, QLatin1Char('0'));
+    for (int i = 1; i <= a.NumeroNodi(); ++i)
+        if (Albero::Chiave(a.Nodo(i)).endsWith(etichetta))
+            return a.Nodo(i);
+    return nullptr;
+}
+
+QString StatoCopia(int numero, const QString& colonna = QStringLiteral("Stato"))
+{
+    return ValoreSingolo(CnPrincipale,
+                         Sql(QStringLiteral("SELECT CAST(%1 AS TEXT) AS Elem FROM DocInviati WHERE Utente = 'mrossi' "
+                                            "AND Numero = ")
+                                 .arg(colonna)) +
+                             V(numero))
+        .toString();
+}
+
+} // namespace
+
+class TestComandiAlbero : public QObject
+{
+    Q_OBJECT
+
+private:
+    SistemaProva m_sistema;
+    DialoghiProva m_dialoghi;
+    ShellProva m_shell;
+    std::unique_ptr<DatabaseProva> m_db;
+    std::unique_ptr<ElencoDocumenti> m_finestra;
+    QString m_archivio;
+
+    bool Prepara()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            return false;
+        m_db = std::make_unique<DatabaseProva>(motore);
+        if (!m_db->Pronto())
+            return false;
+        CaricaRegistro(m_db->Cartella());
+        UtenteCorrente = QStringLiteral("mrossi");
+        TabBinaryDoc = QStringLiteral("TbBinary");
+        m_archivio = m_db->Cartella() + QStringLiteral("/archivio");
+        QDir().mkpath(m_archivio);
+        Documents_Path_Dovi = m_archivio;
+        ImageViewer_Path.clear();
+        Documento::AttesaStampaMs = 50;
+        m_finestra = std::make_unique<ElencoDocumenti>();
+        m_finestra->show();
+        // Every folder open, so that every document node can be clicked.
+        m_finestra->findChild<QTreeWidget*>(QStringLiteral("VG1"))->expandAll();
+        return true;
+    }
+
+    // Clicks the documents' nodes: the first plainly, the others with Ctrl.
+    void Seleziona(const QList<int>& numeri)
+    {
+        auto* vg1 = m_finestra->findChild<QTreeWidget*>(QStringLiteral("VG1"));
+        bool primo = true;
+        for (int n : numeri) {
+            QTreeWidgetItem* nodo = NodoDocumento(n);
+            QVERIFY2(nodo, qPrintable(QString::number(n)));
+            vg1->setCurrentItem(nodo);
+            m_finestra->VG1_Click(primo ? Qt::NoModifier : Qt::ControlModifier);
+            primo = false;
+        }
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_finestra.reset();
+        Inserimento::Reimposta();
+        Documento::Reimposta();
+        AlberoDocumenti().Reimposta();
+        m_db.reset();
+        m_dialoghi.Pulisci();
+        m_dialoghi.risposte.clear();
+        m_shell.chiamate.clear();
+    }
+
+    // Three documents, one whose stored file went meanwhile: the other two open and become read.
+    void apri_data() { RigheMotori(); }
+    void apri()
+    {
+        if (!Prepara())
+            return;
+        Seleziona({1, 2, 3});
+        Esegui(CnPrincipale, Sql("DELETE FROM TbBinary WHERE NrProtocollo = 102"));
+        m_finestra->SMApri_Click();
+
+        QCOMPARE(m_shell.chiamate.size(), 2);
+        QCOMPARE(m_shell.chiamate[0].percorso, m_archivio + QStringLiteral("/00001-2007.pdf"));
+        QCOMPARE(m_shell.chiamate[1].percorso, m_archivio + QStringLiteral("/00003-2007.tif"));
+        QCOMPARE(m_shell.chiamate[1].azione, QStringLiteral("apri"));
+        QFile copia(m_archivio + QStringLiteral("/00001-2007.pdf"));
+        QVERIFY(copia.open(QIODevice::ReadOnly));
+        QCOMPARE(copia.readAll(), QByteArray("documento 1"));
+        const auto messaggi = m_dialoghi.Messaggi();
+        QCOMPARE(messaggi.size(), 1);
+        QCOMPARE(messaggi[0].testo, QStringLiteral("Impossibile accedere/recuperare il documento.\rContattare l'amministratore."));
+        QCOMPARE(messaggi[0].titolo, QStringLiteral("Errore:"));
+        QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
+        QCOMPARE(StatoCopia(2), QStringLiteral("Non letto"));
+        QCOMPARE(StatoCopia(3), QStringLiteral("Letto"));
+        QCOMPARE(Albero::Immagine(NodoDocumento(1)), UrgenteLetto);
+        QVERIFY(Albero::Immagine(NodoDocumento(2)) != UrgenteLetto);
+        QCOMPARE(Albero::Immagine(NodoDocumento(3)), UrgenteLetto);
+
+        // With a viewer set, an image goes to it; a start that fails says so and the copy is still read.
+        ImageViewer_Path = QStringLiteral("visore");
+        m_shell.chiamate.clear();
+        m_shell.esito = false;
+        Seleziona({3});
+        m_finestra->SMApri_Click();
+        m_shell.esito = true;
+        QCOMPARE(m_shell.chiamate.size(), 1);
+        QCOMPARE(m_shell.chiamate[0].azione, QStringLiteral("visualizzatore"));
+        QCOMPARE(m_dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
+    }
+
+    // Printing through the desktop removes the copy after the wait, without holding up the window.
+    void stampa_data() { RigheMotori(); }
+    void stampa()
+    {
+        if (!Prepara())
+            return;
+        ImageViewer_Path = QStringLiteral("visore");
+        m_dialoghi.stampanteAccettata = false;
+        Seleziona({1, 3});
+        m_finestra->SMStampa_Click();
+        QCOMPARE(m_shell.chiamate.size(), 1);
+        QCOMPARE(m_shell.chiamate[0].azione, QStringLiteral("stampa"));
+        const QString pdf = m_archivio + QStringLiteral("/00001-2007.pdf");
+        QVERIFY(QFileInfo::exists(pdf));
+        QTRY_VERIFY(!QFileInfo::exists(pdf));
+        // An image is printed through the printer dialog and its copy stays.
+        QVERIFY(QFileInfo::exists(m_archivio + QStringLiteral("/00003-2007.tif")));
+        QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
+        QCOMPARE(StatoCopia(3), QStringLiteral("Letto"));
+    }
+
+    // Deleting and restoring move exactly the selected copies, and the nodes go at once.
+    void eliminaRipristina_data() { RigheMotori(); }
+    void eliminaRipristina()
+    {
+        if (!Prepara())
+            return;
+        QVERIFY(AlberoDocumenti().NodoDaChiave(QStringLiteral("#2#IN0002-2007")));
+        Seleziona({1, 3});
+        m_dialoghi.risposte.enqueue(Risposta::No);
+        m_finestra->SMElimina_Click();
+        QCOMPARE(StatoCopia(1, QStringLiteral("Eliminato")), QStringLiteral("0"));
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{1, 2, 3}));
+
+        m_dialoghi.Pulisci();
+        m_finestra->SMElimina_Click();
+        QCOMPARE(m_dialoghi.Messaggi().size(), 1);
+        QCOMPARE(m_dialoghi.Messaggi()[0].testo,
+                 QStringLiteral("Il/i documento/i selezionato/i verranno spostati nella cartella dei documenti "
+                                "eliminati.\r\nContinuare?"));
+        QCOMPARE(StatoCopia(1, QStringLiteral("Eliminato")), QStringLiteral("1"));
+        QCOMPARE(StatoCopia(2, QStringLiteral("Eliminato")), QStringLiteral("0"));
+        QCOMPARE(StatoCopia(3, QStringLiteral("Eliminato")), QStringLiteral("1"));
+        QCOMPARE(DocumentiNellAlbero(), QList<int>{2});
+        // Document 3 was its job order's only one: the folder went with it.
+        QVERIFY(!AlberoDocumenti().NodoDaChiave(QStringLiteral("#2#IN0002-2007")));
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM DocInviati WHERE Utente = 'lbianchi' "
+                                                 "AND Eliminato = 1"),
+                               true)
+                     .toInt(),
+                 0);
+
+        // The deleted folder: restoring one copy.
+        m_finestra->findChild<QCheckBox*>(QStringLiteral("CheckFiltriAvanzati"))->setChecked(true);
+        m_finestra->findChild<QCheckBox*>(QStringLiteral("CheckDeletedDoc"))->setChecked(true);
+        QVERIFY(m_finestra->Ricerca());
+        m_finestra->findChild<QTreeWidget*>(QStringLiteral("VG1"))->expandAll();
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{1, 3, 4}));
+        // Delete does nothing in the deleted folder.
+        m_dialoghi.Pulisci();
+        QKeyEvent canc(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_finestra->findChild<QTreeWidget*>(QStringLiteral("VG1")), &canc);
+        QVERIFY(m_dialoghi.Messaggi().isEmpty());
+        Seleziona({3});
+        m_finestra->SMRipristina_Click();
+        QCOMPARE(StatoCopia(3, QStringLiteral("Eliminato")), QStringLiteral("0"));
+        QCOMPARE(StatoCopia(1, QStringLiteral("Eliminato")), QStringLiteral("1"));
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{1, 4}));
+    }
+
+    // Every read copy moves, shown or not; unread ones stay.
+    void eliminaLetti_data() { RigheMotori(); }
+    void eliminaLetti()
+    {
+        if (!Prepara())
+            return;
+        Seleziona({1});
+        m_finestra->SMApri_Click();
+        m_finestra->cmdEliminaLetti_Click();
+        QCOMPARE(StatoCopia(1, QStringLiteral("Eliminato")), QStringLiteral("1"));
+        QCOMPARE(StatoCopia(2, QStringLiteral("Eliminato")), QStringLiteral("0"));
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{2, 3}));
+    }
+
+    // Modifying: one document at a time, never one somebody is working on; the consultation window
+    // waits hidden and comes back when the registration window closes.
+    void modifica_data() { RigheMotori(); }
+    void modifica()
+    {
+        if (!Prepara())
+            return;
+        Seleziona({1, 2});
+        m_finestra->SMModifica_Click();
+        QCOMPARE(m_dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Non è possibile modificare i dati di più di un documento alla volta."));
+        QVERIFY(!Inserimento::Aperta());
+
+        Inserisci(QStringLiteral("tbControlli"),
+                  {QStringLiteral("NrProtocollo"), QStringLiteral("DoviLoginName"), QStringLiteral("Stato")},
+                  {102, QStringLiteral("lbianchi"), QStringLiteral("Ri-Compilato")});
+        Seleziona({2});
+        m_finestra->SMModifica_Click();
+        QCOMPARE(m_dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Il documento in oggetto non è accessibile.\r\nContattare l'Amministratore"));
+        QVERIFY(!Inserimento::Aperta());
+
+        m_dialoghi.Pulisci();
+        Seleziona({1});
+        m_finestra->SMModifica_Click();
+        QVERIFY2(Inserimento::Aperta(), qPrintable(m_dialoghi.UltimoMessaggio()));
+        QVERIFY(Inserimento::Aperta()->isVisible());
+        QCOMPARE(Inserimento::Aperta()->TabCorrente(), 1);
+        QVERIFY(m_finestra->isHidden());
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Stato AS Elem FROM tbControlli WHERE NrProtocollo = 101 "
+                                                 "AND DoviLoginName = 'mrossi'"))
+                     .toString(),
+                 QStringLiteral("Ri-Compilato"));
+        const QList<int> prima = DocumentiNellAlbero();
+        Inserimento::Aperta()->close();
+        QTRY_VERIFY(m_finestra->isVisible());
+        QCOMPARE(DocumentiNellAlbero(), prima);
+    }
+};
+
+QTEST_MAIN(TestComandiAlbero)
+#include "TestComandiAlbero.moc"
