@@ -60,6 +60,8 @@ public:
     // Shows a document as read: the unread images (urgent or for information) become the read ones.
     // IconaIn is the index of the node's image when it was selected.
     void IconaAdHocSullAlbero(const QVariant& IndexNodo, const QVariant& IconaIn);
+    // Gives the node the image of the list keyed `chiaveImmagine` ("#DM" after a new distribution).
+    void ImpostaIconaNodo(const QVariant& IndexNodo, const QString& chiaveImmagine);
 
     // Rebuilds the whole tree for a search: the user's visibility level, then the directions, folders and
     // documents of each direction. SqlRicerca is a condition over the tree queries' aliases (T, X, TB, E,

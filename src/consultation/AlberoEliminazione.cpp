@@ -94,3 +94,9 @@ void Albero::EliminaLetti()
         TogliDocumento(trovato, 2);
     }
 }
+
+void Albero::ImpostaIconaNodo(const QVariant& IndexNodo, const QString& chiaveImmagine)
+{
+    if (QTreeWidgetItem* nodo = Nodo(IndexNodo.toInt()))
+        ImpostaImmagine(nodo, IndiceImmagine(chiaveImmagine));
+}

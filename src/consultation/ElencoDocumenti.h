@@ -66,6 +66,8 @@ public:
     // A click on a node (and an arrow key), with the modifier held: none, Shift or Ctrl.
     void VG1_Click(Qt::KeyboardModifiers modificatori);
     void VG1_DblClick();
+    // The registration window annulled or removed the document selected here.
+    void TogliDocumentoCorrente();
 
     // The tree's popup menu and its items (the tree commands act through them).
     QMenu* MTreeFunctionList() const { return m_menu; }

@@ -57,9 +57,14 @@ void ElencoDocumenti::CollegaComandi()
     connect(m_modifica, &QAction::triggered, this, &ElencoDocumenti::SMModifica_Click);
     connect(m_stampa, &QAction::triggered, this, &ElencoDocumenti::SMStampa_Click);
     connect(m_ui->cmdEliminaLetti, &QPushButton::clicked, this, &ElencoDocumenti::cmdEliminaLetti_Click);
-    // A document opened here shows as read at once.
+    // A document opened here shows as read at once; one distributed again from the registration window
+    // shows its new distribution.
     connect(&DocumentoCorrente(), &Documento::DocumentoLetto, this,
             [](int indice, int immagine) { AlberoDocumenti().IconaAdHocSullAlbero(indice, immagine); });
+    connect(&DocumentoCorrente(), &Documento::Ridistribuito, this, [] {
+        Albero& albero = AlberoDocumenti();
+        albero.ImpostaIconaNodo(albero.Print_mMultiselezione(1).toString().trimmed(), QStringLiteral("#DM"));
+    });
 }
 
 void ElencoDocumenti::VG1_Click(Qt::KeyboardModifiers modificatori)
@@ -215,6 +220,9 @@ void ElencoDocumenti::SMModifica_Click()
         }
         Inserimento& finestra = Inserimento::Corrente();
         connect(&finestra, &Inserimento::RitornaAllaConsultazione, this, &QWidget::show, Qt::UniqueConnection);
+        // An annulled or removed document leaves the tree.
+        connect(&finestra, &Inserimento::DocumentoTolto, this, &ElencoDocumenti::TogliDocumentoCorrente,
+                Qt::UniqueConnection);
         try {
             DocumentoCorrente().ReLoad(1, chiave, QStringLiteral("Ri-Compilato"), QString());
         } catch (...) {
@@ -226,4 +234,10 @@ void ElencoDocumenti::SMModifica_Click()
         hide();
         finestra.show();
     });
+}
+
+void ElencoDocumenti::TogliDocumentoCorrente()
+{
+    if (const QTreeWidgetItem* nodo = m_ui->VG1->currentItem())
+        AlberoDocumenti().TogliAdHocDaAlbero(Albero::Indice(nodo));
 }

@@ -265,10 +265,16 @@ private slots:
                                                  "AND DoviLoginName = 'mrossi'"))
                      .toString(),
                  QStringLiteral("Ri-Compilato"));
+        // A new distribution from the registration window shows on the document's node.
+        Q_EMIT DocumentoCorrente().Ridistribuito(101);
+        QCOMPARE(Albero::Immagine(NodoDocumento(1)), 12);
         const QList<int> prima = DocumentiNellAlbero();
         Inserimento::Aperta()->close();
         QTRY_VERIFY(m_finestra->isVisible());
         QCOMPARE(DocumentiNellAlbero(), prima);
+        // An annulled document leaves the tree.
+        Q_EMIT Inserimento::Corrente().DocumentoTolto();
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{2, 3}));
     }
 };
 
