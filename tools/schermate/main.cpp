@@ -5,6 +5,7 @@
 #include "admin/SysManModelli.h"
 #include "config/Configurazione.h"
 #include "config/SySManSettings.h"
+#include "consultation/ElencoDocumenti.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
@@ -21,6 +22,8 @@
 #include "registration/Inserimento.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTreeWidget>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -139,6 +142,48 @@ void DatiRegistrazione()
                   {utente, 41, 2007, "Per conoscenza", "Non letto", 0});
 }
 
+// Two more documents with their stored-file rows, for the consultation window.
+void DatiConsultazione()
+{
+    const auto inserisci = [](const char* tabella, const char* colonne, const QVariantList& valori) {
+        Sql sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(QLatin1String(tabella), QLatin1String(colonne)));
+        for (qsizetype i = 0; i < valori.size(); ++i)
+            sql += (i ? Sql(",") : Sql()) + V(valori.at(i));
+        Esegui(CnPrincipale, sql + Sql(")"));
+    };
+    inserisci("TbDocumenti",
+              "NrProtocollo, Numero, Anno, InOut, DataRic, DataDoc, NumeroCommessa, AnnoCommessa, Autore, SA, "
+              "Redattore, SR, Mittente, Riferimenti, Oggetto, Tipologia, Attivita",
+              {2, 42, 2007, "In", QDate(2007, 3, 5), QDate(2007, 3, 2), "", "", "giuseppe verdi", "GV",
+               "laura bianchi", "LB", "Studio Tecnico Rossi & Associati", "", "Richiesta di chiarimenti sul computo",
+               "Clienti", "Corrispondenza"});
+    inserisci("TbDocumenti",
+              "NrProtocollo, Numero, Anno, InOut, DataRic, DataDoc, NumeroCommessa, AnnoCommessa, Autore, SA, "
+              "Redattore, SR, Mittente, Riferimenti, Oggetto, Tipologia, Attivita",
+              {3, 43, 2007, "In", QDate(2007, 3, 6), QDate(2007, 3, 6), "0001", "2007", "mario rossi", "MR",
+               "laura bianchi", "LB", "Tangenziali Lombarde S.p.A.", "", "Verbale della riunione di cantiere",
+               "Clienti", "Corrispondenza"});
+    for (int nr : {1, 2, 3})
+        inserisci("TbBinary", "NrProtocollo, Nome, TipoDoc",
+                  {nr, QStringLiteral("%1-2007").arg(40 + nr, 5, 10, QLatin1Char('0')), nr == 3 ? "tif" : "pdf"});
+    inserisci("DocInviati", "Utente, Numero, Anno, Tipo, Stato, Eliminato",
+              {"laura bianchi", 42, 2007, "Urgente", "Non letto", 0});
+    inserisci("DocInviati", "Utente, Numero, Anno, Tipo, Stato, Eliminato",
+              {"laura bianchi", 43, 2007, "Urgente", "Letto", 0});
+}
+
+// The consultation window as laura bianchi sees it, every folder open; with the filter panel on request.
+QWidget* Consultazione(bool filtri)
+{
+    UtenteCorrente = UtenteWindows = QStringLiteral("laura bianchi");
+    auto* w = new ElencoDocumenti;
+    if (filtri)
+        w->findChild<QCheckBox*>(QStringLiteral("CheckFiltriAvanzati"))->setChecked(true);
+    w->findChild<QTreeWidget*>(QStringLiteral("VG1"))->expandAll();
+    UtenteCorrente = UtenteWindows = QStringLiteral("amministratore");
+    return w;
+}
+
 // The registration window on a new document (tab 0) or on the stored one (tab 1).
 QWidget* Registrazione(int scheda)
 {
@@ -190,6 +235,7 @@ bool DatabaseEsempio(const QTemporaryDir& cartella)
                        V(QString::fromUtf8(m.tipo)) + ",1)");
         EsempiCommesse();
         DatiRegistrazione();
+        DatiConsultazione();
     } catch (const ErroreDatabase&) {
         return false;
     }
@@ -241,6 +287,8 @@ const QList<Schermata>& Schermate()
         {"acquisizionescanner.png", [] { return FinestraScanner(); }},
         {"inserimento.png", [] { return Registrazione(0); }},
         {"inserimento-gestione.png", [] { return Registrazione(1); }},
+        {"elencodocumenti.png", [] { return Consultazione(false); }},
+        {"elencodocumenti-filtri.png", [] { return Consultazione(true); }},
     };
     return elenco;
 }
