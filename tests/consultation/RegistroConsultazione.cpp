@@ -8,7 +8,7 @@
 
 namespace {
 // mrossi's level is 2: the pairs of level 3 are within reach, "Lettera/Tecnica" (level 1) is not.
-const Doc Documenti[] = {
+const DocumentoProva Documenti[] = {
     {1, "In", QDate(2007, 3, 1), "", "Lettera", "Amministrativa", "Studio l'Arco", "Offerta 50% di sconto",
      "giuseppe verdi", "mario rossi", "pdf", "mrossi", 0},
     {2, "Out", QDate(2007, 3, 10), "0001-2007", "Lettera", "Tecnica", "Alfa & Beta", "Progetto [A] \\ rev. 2",
@@ -49,7 +49,7 @@ void CaricaRegistro(const QString& cartella)
                                QStringLiteral("KeyWord")};
     Inserisci(QStringLiteral("Commesse"), commesse, {1, QStringLiteral("0001"), QStringLiteral("2007"), QStringLiteral("ponte")});
     Inserisci(QStringLiteral("Commesse"), commesse, {2, QStringLiteral("0002"), QStringLiteral("2007"), QStringLiteral("strada")});
-    for (const Doc& d : Documenti) {
+    for (const DocumentoProva& d : Documenti) {
         const QStringList commessa = QString::fromUtf8(d.commessa).split(u'-');
         Inserisci(QStringLiteral("TbDocumenti"),
                   {QStringLiteral("NrProtocollo"), QStringLiteral("Numero"), QStringLiteral("Anno"),

@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-struct Doc
+struct DocumentoProva
 {
     int numero;
     const char* inOut;

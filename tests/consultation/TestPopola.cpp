@@ -3,6 +3,7 @@
 #include "support/Prova.h"
 #include "common/Obj.h"
 #include "consultation/Albero.h"
+#include "consultation/RegistroConsultazione.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
 
@@ -11,16 +12,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void Inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
-{
-    QStringList segnaposto;
-    for (qsizetype i = 0; i < valori.size(); ++i)
-        segnaposto << QStringLiteral("?");
-    Esegui(CnPrincipale, Sql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(tabella, colonne.join(u','), segnaposto.join(u',')),
-                             valori));
-}
 
 const QVariant Nullo(QMetaType::fromType<QString>());
 
