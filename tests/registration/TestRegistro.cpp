@@ -9,7 +9,9 @@
 #include "data/Recordset.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
+#include "joborders/ChiusuraFase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -464,6 +466,57 @@ private Q_SLOTS:
         Chiudi(*w);
         QVERIFY(!Inserimento::Aperta());
         QCOMPARE(RigheLavoro(), QStringList());
+    }
+
+    // A delivery letter of a job order with an open phase: after the transmission the phase is
+    // completed with the letter's transmission date while the job order is locked.
+    void letteraDiConsegna_data() { RigheMotori(); }
+    void letteraDiConsegna()
+    {
+        AMBIENTE();
+        ModelloLibero();
+        Inserisci(QStringLiteral("Entita"),
+                  {QStringLiteral("Tipologia"), QStringLiteral("Attivita"), QStringLiteral("Visibilita")},
+                  {"Clienti", "Lettera di consegna", 1});
+        Inserisci(QStringLiteral("DettCommMacroAttivita"),
+                  {QStringLiteral("NrProtocollo"), QStringLiteral("CodMacroAttivita"),
+                   QStringLiteral("DescrizioneMacroAttivita"), QStringLiteral("Stato")},
+                  {1, 40, "Collaudo", "ATTIVATA"});
+        Inserimento& w = NuovoDocumento(QDate(2007, 6, 12));
+        QWidget* p = Pagina(w, 0);
+        Controllo<QComboBox>(p, "cmbCommessa")->setEditText(QStringLiteral("12-07"));
+        Controllo<QComboBox>(p, "cmbAttivita")->setEditText(QStringLiteral("Lettera di consegna"));
+        w.show();
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        ComponiLibero(w);
+        a.dialoghi.file.enqueue(ScriviFile(a.db.Cartella(), QStringLiteral("consegna.pdf"), "%PDF"));
+        Controllo<QPushButton>(p, "cmdAssocia")->click();
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(p, "cmdTrasmetti")->click();
+        QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Distribuito"));
+        QVERIFY(a.dialoghi.UltimoMessaggio().startsWith(
+            QStringLiteral("Attenzione: è stata inviata una lettera di consegna legata alla commessa 0012-2007.")));
+
+        ChiusuraFase* fase = nullptr;
+        for (QWidget* finestra : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<ChiusuraFase*>(finestra); f && f->isVisible())
+                fase = f;
+        QVERIFY(fase);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(Righe(QStringLiteral("SELECT LegUtente FROM Commesse WHERE NrProtocollo = 1")), QStringList{"mariorossi"});
+        fase->SMCompletaFase_Click();
+        fase->close();
+        QVERIFY(w.isVisible());
+        QCOMPARE(Righe(QStringLiteral("SELECT Stato, DataFineEffettiva FROM DettCommMacroAttivita")).size(), 1);
+        Recordset rs;
+        ApriRecordset(rs, CnPrincipale, Sql("SELECT Stato, DataFineEffettiva FROM DettCommMacroAttivita"));
+        QCOMPARE(rs.Testo(QStringLiteral("Stato")), QStringLiteral("COMPLETATA"));
+        const QVariant fine = rs.Valore(QStringLiteral("DataFineEffettiva"));
+        QCOMPARE(fine.typeId() == QMetaType::QDate ? fine.toDate() : QDate::fromString(fine.toString(), Qt::ISODate),
+                 QDate(2007, 6, 12));
+        rs.Chiudi();
+        QCOMPARE(Righe(QStringLiteral("SELECT LegUtente FROM Commesse WHERE NrProtocollo = 1")), QStringList{""});
+        Chiudi(w);
     }
 };
 
