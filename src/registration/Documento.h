@@ -33,6 +33,20 @@ struct DatiDocumento
     friend bool operator==(const DatiDocumento&, const DatiDocumento&) = default;
 };
 
+// A prepared e-mail. The body's lines are separated by "\n".
+struct DatiEmail
+{
+    QString Destinatario;
+    QString Copia;
+    QString CopiaNascosta;
+    QString Oggetto;
+    QString Corpo;
+};
+
+// The "mailto:" link of the e-mail, every value percent-encoded so that "&", "?", "#" or "%" in a
+// subject arrives whole.
+QString CollegamentoMail(const DatiEmail& email);
+
 // The user's working row in tbControlli, plus the stored file's type.
 struct DatiControllo
 {
@@ -110,6 +124,11 @@ public:
     void Delete(bool Registrazione = false);
     // Annuls the document after asking; the register row and the file stay.
     void Avoid();
+    // Composes the file of a new outgoing document from the template numbered `Modello` in tbModelli,
+    // in a folder the user picks, and opens it; "em@il" (or a mail template) opens a new message
+    // instead. `Tipo` is the pressed button's caption. The composed file's path, or "" when the user
+    // cancelled, for an e-mail, or when no file was produced.
+    QString Compose(const QString& Modello, const QString& Tipo = {});
 
     // "Numero" gives the first four characters of a job-order code, "Anno" the last four.
     static QString CommessaPart(const QString& Codice, const QString& Parte);
@@ -143,6 +162,11 @@ private:
     void PreparaFinestra(Inserimento& w, int attivo, int disattivo);
     void CopiaInFinestra(Inserimento& w, int scheda, bool dataOggiSeManca);
     void ValoriNuovoDocumento(Inserimento& w);
+
+    QString ComponiDaModello(const QString& Modello, const QString& Cartella, const QString& NomeDocumento,
+                             const QString& Estensione);
+    QString ComponiTesto(const QString& Modello, const QString& percorso, const QString& estensioneModello);
+    DatiEmail PreparaEmail() const;
 
     // The window, when it is loaded; the document works without it.
     static Inserimento* Finestra();

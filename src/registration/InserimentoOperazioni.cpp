@@ -86,10 +86,7 @@ void Inserimento::ComponiDocumento(int indice)
 
 QString Inserimento::Componi(const QString& modello, const QString& tipo)
 {
-    // Composition from the templates joins here.
-    Q_UNUSED(modello);
-    Q_UNUSED(tipo);
-    return {};
+    return DocumentoCorrente().Compose(modello, tipo);
 }
 
 void Inserimento::Scansiona()
