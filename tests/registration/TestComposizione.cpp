@@ -12,6 +12,7 @@
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -314,6 +315,36 @@ private Q_SLOTS:
             QVERIFY(letto.Apri(percorso));
             QVERIFY(letto.Segnalibri().isEmpty());
         }
+    }
+
+    // The window's "Lettera" with a job order composes from the letter template and keeps the file for
+    // the association.
+    void dallaFinestra_data() { RigheMotori(); }
+    void dallaFinestra()
+    {
+        AMBIENTE();
+        const QString modello = m_dir.filePath(QStringLiteral("lettera%1.docx").arg(++m_caso));
+        QVERIFY(ScriviModello(modello, QStringLiteral("docx"), {QStringLiteral("SNumProgetto")}));
+        StoreModello(modello, QStringLiteral("docx"));
+        Documento& doc = Prepara();
+        Inserimento& w = *Inserimento::Aperta();
+        w.Scheda(0).cmbCommessa->setCurrentText(QStringLiteral("0007-2007"));
+        DatiDocumento& d = doc.DatiCorrenti;
+        d.DataDoc = QStringLiteral("28/01/2011");
+        d.InOut = QStringLiteral("Out");
+        d.Tipologia = QStringLiteral("Clienti");
+        d.Attivita = QStringLiteral("Offerte");
+        d.Distribuzione = QStringLiteral("laura bianchi ÷ Urgente ÷ Non letto");
+        ShellProva shell;
+        const QString cartella = Cartella();
+        a.dialoghi.cartelle << cartella;
+
+        w.ComponiDocumento(0);
+
+        QCOMPARE(w.FileDaAssociare,
+                 cartella + QStringLiteral("/Lettera del 28-01-2011 prot. n. 0042-2011.docx"));
+        QCOMPARE(Segnalibri(w.FileDaAssociare), QStringList{QStringLiteral("SNumProgetto=0007-2007")});
+        QCOMPARE(doc.Stato(), QStringLiteral("Composto"));
     }
 
     // Nothing is presented as the composed document when the template or the folder is at fault.
