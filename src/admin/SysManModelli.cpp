@@ -157,6 +157,17 @@ void SysManModelli::RiempiDiNuovo()
     ImpostaTabella(ElencoModelli());
 }
 
+void SysManModelli::SelezionaModello(const QString& numero)
+{
+    QTableWidget* griglia = m_ui->MSHFModelli;
+    for (int r = 0; r < griglia->rowCount(); ++r)
+        if (NumeroRiga(r) == numero) {
+            griglia->setCurrentCell(r, 1);
+            griglia->scrollToItem(griglia->item(r, 1));
+            return;
+        }
+}
+
 QString SysManModelli::NumeroRiga(int riga) const
 {
     const QTableWidgetItem* cella = m_ui->MSHFModelli->item(riga, 0);
@@ -228,6 +239,8 @@ void SysManModelli::cmdAggiungi_Click()
         dialoghi.Messaggio(QStringLiteral("Modello inserito correttamente."), TitoloInformazione,
                            Icona::Informazione);
         RiempiDiNuovo();
+        // The next "Associa" must reach the new template, not the one selected before.
+        SelezionaModello(QString::number(nuovo));
     } catch (const ErroreDatabase& e) {
         MostraErrore(e);
     }

@@ -56,6 +56,8 @@ protected:
 private:
     void RiempiDiNuovo();
     QString NumeroRiga(int riga) const;
+    // Puts the cursor on the template's row and scrolls it into view.
+    void SelezionaModello(const QString& numero);
 
     const QScopedPointer<Ui::SysManModelli> m_ui;
 };

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -28,6 +29,10 @@ public:
         case Pulsanti::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case Pulsanti::OkAnnulla: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
         case Pulsanti::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Pulsanti::SiNoPredefinitoNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            break;
         case Pulsanti::SiNoAnnulla:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
@@ -36,7 +41,9 @@ public:
         case QMessageBox::Yes: return Risposta::Si;
         case QMessageBox::No: return Risposta::No;
         case QMessageBox::Cancel: return Risposta::Annulla;
-        default: return pulsanti == Pulsanti::SiNo ? Risposta::No : Risposta::Ok;
+        default:
+            return pulsanti == Pulsanti::SiNo || pulsanti == Pulsanti::SiNoPredefinitoNo ? Risposta::No
+                                                                                          : Risposta::Ok;
         }
     }
 
@@ -83,16 +90,28 @@ void Dialoghi::Imposta(Dialoghi* dialoghi) { g_sostituto = dialoghi; }
 
 QString FiltroQt(const QString& filtro)
 {
+    // "*.*" meant every file where the historic dialogs came from; here it would hide every file
+    // whose name has no dot (programs, "LEGGIMI"), so it becomes "*".
+    const auto modelliQt = [](const QString& modelli) {
+        QStringList voci = modelli.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
+        for (QString& voce : voci)
+            if (voce == QLatin1String("*.*"))
+                voce = QStringLiteral("*");
+        voci.removeDuplicates();
+        return voci.join(u' ');
+    };
+    // Qt reads the patterns from the last "(...)" of an entry: a description that names its pattern
+    // ("File doc (*.*)") loses that part, and the entry's own patterns are put there.
+    static const QRegularExpression parentesiFinali(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+
     const QStringList parti = filtro.split(QLatin1Char('|'));
     QStringList voci;
     for (int i = 0; i + 1 < parti.size(); i += 2) {
-        const QString descrizione = parti[i].trimmed();
-        const QString modello = QString(parti[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
+        const QString modello = modelliQt(parti[i + 1]);
         if (modello.isEmpty())
             continue;
-        // "File doc (*.*)" already names its pattern; otherwise add it, as Qt reads the pattern from it.
-        voci << (descrizione.contains(QLatin1Char('(')) ? descrizione
-                                                         : descrizione + QStringLiteral(" (") + modello + u')');
+        const QString descrizione = QString(parti[i]).remove(parentesiFinali).trimmed();
+        voci << descrizione + QStringLiteral(" (") + modello + u')';
     }
     if (voci.isEmpty() && !filtro.trimmed().isEmpty())
         voci << filtro.trimmed();

@@ -10,7 +10,8 @@ class QPrinter;
 // Every window reaches them through Dialoghi::Corrente(), so tests can script the answers.
 
 enum class Icona { Nessuna, Critica, Esclamazione, Informazione, Domanda };
-enum class Pulsanti { Ok, OkAnnulla, SiNo, SiNoAnnulla };
+// SiNoPredefinitoNo: a question whose default (Enter) is "No", where "Sì" cannot be undone.
+enum class Pulsanti { Ok, OkAnnulla, SiNo, SiNoAnnulla, SiNoPredefinitoNo };
 enum class Risposta { Ok, Annulla, Si, No };
 
 class Dialoghi

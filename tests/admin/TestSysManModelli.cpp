@@ -278,6 +278,44 @@ private slots:
         QVERIFY(codici.contains(codiceAtteso));
     }
 
+    void aggiuntoSelezionato_data() { SoloMotore(); }
+    // After "Aggiungi" the cursor is on the new template, scrolled into view, so the next "Associa"
+    // stores the file there and not into the template selected before.
+    void aggiuntoSelezionato()
+    {
+        PREPARA_AMBIENTE(a);
+        QList<qint64> esistenti;
+        for (int i = 0; i < 30; ++i)
+            esistenti << InserisciModello(QStringLiteral("M%1").arg(i), QStringLiteral("A%1").arg(i, 2, 10, QChar(u'0')));
+        SysManModelli w;
+        w.resize(500, 220);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(Seleziona(w, esistenti.first()));
+        a.dialoghi.testi << QStringLiteral("Nuovo") << QStringLiteral("Zeta");
+        Clic(w, "cmdAggiungi");
+        QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Modello inserito correttamente."));
+
+        QTableWidget* g = Griglia(w);
+        const int riga = g->currentRow();
+        QCOMPARE(g->item(riga, 1)->text(), QStringLiteral("Nuovo"));
+        QCOMPARE(riga, g->rowCount() - 1);
+        QVERIFY(g->viewport()->rect().contains(g->visualItemRect(g->item(riga, 1))));
+
+        const QString file = a.cartella.filePath(QStringLiteral("nuovo.dotx"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("modello");
+        }
+        a.dialoghi.file << file;
+        Clic(w, "cmdAssocia");
+        const QList<Modello> modelli = LeggiModelli();
+        QCOMPARE(modelli.first().tipoDoc, QString());
+        QCOMPARE(modelli.last().codice, QStringLiteral("Nuovo"));
+        QCOMPARE(modelli.last().tipoDoc, QStringLiteral("dotx"));
+    }
+
     void modificaCella_data()
     {
         QTest::addColumn<Motore>("motore");

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -64,9 +66,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("storico");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("con modello nel nome") << "File doc (*.*)|*.*|" << "File doc (*.*)";
+        QTest::newRow("con modello nel nome") << "File doc (*.*)|*.*|" << "File doc (*)";
         QTest::newRow("senza parentesi") << "File *.*|*" << "File *.* (*)";
-        QTest::newRow("più voci") << "Immagini|*.tif;*.bmp|Tutti|*.*" << "Immagini (*.tif *.bmp);;Tutti (*.*)";
+        QTest::newRow("più voci") << "Immagini|*.tif;*.bmp|Tutti|*.*" << "Immagini (*.tif *.bmp);;Tutti (*)";
+        QTest::newRow("il modello vale, non il nome") << "Word (*.doc)|*.doc;*.dot" << "Word (*.doc *.dot)";
         QTest::newRow("vuoto") << "" << "";
     }
     void filtroQt()
@@ -74,6 +77,48 @@ private Q_SLOTS:
         QFETCH(QString, storico);
         QFETCH(QString, qt);
         QCOMPARE(FiltroQt(storico), qt);
+    }
+
+    // The real file dialog: a filter meant for every file lists names without a dot too; a narrower
+    // one still hides what it should.
+    void fileDialogoReale_data()
+    {
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QStringList>("visti");
+        const QStringList tutti{"LEGGIMI", "lettera.doc", "pianta.tif"};
+        QTest::newRow("tutti, nome col modello") << "File doc (*.*)|*.*|" << tutti;
+        QTest::newRow("tutti, senza parentesi") << "File *.*|*" << tutti;
+        QTest::newRow("solo immagini") << "Immagini|*.tif" << QStringList{"pianta.tif"};
+    }
+    void fileDialogoReale()
+    {
+        QFETCH(QString, filtro);
+        QFETCH(QStringList, visti);
+        QTemporaryDir dir;
+        for (const char* nome : {"LEGGIMI", "lettera.doc", "pianta.tif"}) {
+            QFile f(dir.filePath(QString::fromLatin1(nome)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList elencati;
+        AllaProssimaFinestra([&](QWidget* w) {
+            auto* dialogo = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialogo);
+            auto* elenco = dialogo->findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(elenco);
+            const auto leggi = [&] {
+                elencati.clear();
+                const QModelIndex radice = elenco->rootIndex();
+                for (int r = 0; r < elenco->model()->rowCount(radice); ++r)
+                    elencati << elenco->model()->index(r, 0, radice).data().toString();
+                elencati.sort();
+                return elencati == visti;
+            };
+            // The folder is read in the background; the comparison below tells what it showed.
+            (void)QTest::qWaitFor(leggi, 5000);
+            dialogo->reject();
+        });
+        QCOMPARE(Dialoghi::Corrente().ApriFileDialogo(nullptr, filtro, dir.path()), QString());
+        QCOMPARE(elencati, visti);
     }
 
     // The real message box shows exactly the title, text, icon and buttons asked for.
@@ -92,6 +137,11 @@ private Q_SLOTS:
                                     << "Domanda:" << int(QMessageBox::Question) << Risposta::Si;
         QTest::newRow("domanda no") << "Domanda:" << Icona::Nessuna << Pulsanti::SiNo << int(QMessageBox::No)
                                     << "Domanda:" << int(QMessageBox::NoIcon) << Risposta::No;
+        // 0: Enter, which answers the default button.
+        QTest::newRow("domanda, Invio vale No") << "Domanda:" << Icona::Domanda << Pulsanti::SiNoPredefinitoNo << 0
+                                                << "Domanda:" << int(QMessageBox::Question) << Risposta::No;
+        QTest::newRow("domanda, Invio vale Sì") << "Domanda:" << Icona::Domanda << Pulsanti::SiNo << 0
+                                                << "Domanda:" << int(QMessageBox::Question) << Risposta::Si;
         QTest::newRow("senza titolo") << "" << Icona::Esclamazione << Pulsanti::Ok << int(QMessageBox::Ok) << "Dovi"
                                       << int(QMessageBox::Warning) << Risposta::Ok;
     }
@@ -113,13 +163,17 @@ private Q_SLOTS:
             visto = box->windowTitle() + u'|' + box->text();
             iconaVista = box->icon();
             pulsantiVisti = box->standardButtons();
-            box->button(QMessageBox::StandardButton(premuto))->click();
+            if (premuto == 0)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                box->button(QMessageBox::StandardButton(premuto))->click();
         });
         QCOMPARE(Dialoghi::Corrente().Messaggio(QStringLiteral("Testo\nseconda riga"), titolo, icona, pulsanti),
                  risposta);
         QCOMPARE(visto, titoloAtteso + QStringLiteral("|Testo\nseconda riga"));
         QCOMPARE(iconaVista, iconaAttesa);
-        QCOMPARE(pulsantiVisti.testFlag(QMessageBox::Yes), pulsanti == Pulsanti::SiNo);
+        QCOMPARE(pulsantiVisti.testFlag(QMessageBox::Yes),
+                 pulsanti == Pulsanti::SiNo || pulsanti == Pulsanti::SiNoPredefinitoNo);
     }
 
     void inputBoxReale()

@@ -37,6 +37,8 @@ Risposta DialoghiProva::Messaggio(const QString& testo, const QString& titolo, I
         allaComparsa(box);
     if (!risposte.isEmpty())
         return risposte.dequeue();
+    if (pulsanti == Pulsanti::SiNoPredefinitoNo)
+        return Risposta::No;
     return (pulsanti == Pulsanti::SiNo || pulsanti == Pulsanti::SiNoAnnulla) ? Risposta::Si : Risposta::Ok;
 }
 

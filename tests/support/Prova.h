@@ -28,7 +28,8 @@ struct BoxMostrato
 };
 
 // Records every box and answers from queues; an empty queue gives Ok/Si... default answers:
-// message boxes answer Ok (Si for questions), input boxes and file dialogs the empty text.
+// message boxes answer Ok (Si for questions, No where No is the default), input boxes and file dialogs
+// the empty text.
 class DialoghiProva final : public Dialoghi
 {
 public:
