@@ -19,9 +19,11 @@ bool EseguiPragma(const QSqlDatabase& db, const QString& istruzione, QString& er
     QSqlQuery q(db);
     if (q.exec(istruzione))
         return true;
-    errore = q.lastError().text();
+    errore = SpiegaErrore(q.lastError());
     return false;
 }
+
+const QString NessunDatabase = QStringLiteral("Nessun database indicato nelle impostazioni.");
 
 // Every recordset variable that reads from the connection is closed with it.
 void ChiudiRecordsetDi(Connessione& cn)
@@ -74,7 +76,7 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
         const QString catalogo = ParteStringaConnessione(stringa, QStringLiteral("Initial Catalog"));
         if (motore == Motore::PostgreSQL && catalogo.isEmpty()) {
             // libpq would otherwise pick a default database of its own.
-            cn.m_ultimoErrore = QStringLiteral("Nessun database indicato.");
+            cn.m_ultimoErrore = NessunDatabase;
         } else if (motore == Motore::PostgreSQL) {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn.m_nome);
             QString host = origine;
@@ -91,10 +93,12 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
             db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=Dovi"));
             ok = db.open();
             if (!ok)
-                cn.m_ultimoErrore = db.lastError().text();
+                cn.m_ultimoErrore = SpiegaErrore(db.lastError());
         } else {
             const QFileInfo file(origine);
-            if (origine.isEmpty() || !file.isFile()) {
+            if (origine.isEmpty() || origine.endsWith(u'/')) {
+                cn.m_ultimoErrore = NessunDatabase;
+            } else if (!file.isFile()) {
                 // Never create an empty database in place of a missing one.
                 cn.m_ultimoErrore = QStringLiteral("Il file di database '%1' non esiste.").arg(origine);
             } else {
@@ -103,7 +107,7 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
                 db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
                 ok = db.open();
                 if (!ok)
-                    cn.m_ultimoErrore = db.lastError().text();
+                    cn.m_ultimoErrore = SpiegaErrore(db.lastError());
                 // Large pages keep a stored file in few overflow pages: storing and extracting run
                 // about twice as fast as with 8 KiB pages. page_size only takes effect on a new file,
                 // before WAL is switched on.
@@ -148,4 +152,28 @@ void ChiudiConnessione(Connessione& cn)
         }
         QSqlDatabase::removeDatabase(cn.m_nome);
     }
+}
+
+bool ProvaConnessione(const QString& nomeDb, const QString& provider, const QString& stringa, QString& motivo)
+{
+    Connessione prova(QStringLiteral("ProvaConnessione"));
+    if (!ApriConnessione(prova, nomeDb, provider, stringa)) {
+        motivo = prova.UltimoErrore();
+        return false;
+    }
+    bool ok = true;
+    try {
+        ValoreSingolo(prova, Sql("SELECT COUNT(*) AS Elem FROM Utenti"), true);
+    } catch (const ErroreDatabase& e) {
+        motivo = e.Descrizione();
+        ok = false;
+    }
+    ChiudiConnessione(prova);
+    return ok;
+}
+
+QString MotivoConnessioneChiusa(const Connessione& cn)
+{
+    return cn.UltimoErrore().isEmpty() ? QStringLiteral("La connessione al database non è aperta.")
+                                       : cn.UltimoErrore();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ErroriDatabase.h"
+
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <stdexcept>
 
@@ -10,14 +13,18 @@ enum class Motore { Nessuno, PostgreSQL, SQLite };
 class ErroreDatabase : public std::runtime_error
 {
 public:
-    explicit ErroreDatabase(const QString& descrizione)
-        : std::runtime_error(descrizione.toStdString()), m_descrizione(descrizione)
+    explicit ErroreDatabase(const QString& descrizione, CausaErrore causa = CausaErrore::Sconosciuta)
+        : std::runtime_error(descrizione.toStdString()), m_descrizione(descrizione), m_causa(causa)
     {
     }
+    // The driver's error: the description is its reason in plain Italian followed by its own text.
+    explicit ErroreDatabase(const QSqlError& errore) : ErroreDatabase(SpiegaErrore(errore), CausaDi(errore)) {}
     const QString& Descrizione() const { return m_descrizione; }
+    CausaErrore Causa() const { return m_causa; }
 
 private:
     QString m_descrizione;
+    CausaErrore m_causa;
 };
 
 // One of the program's two connections (main and history), named for Qt by its role.
@@ -60,6 +67,13 @@ extern Connessione CnStorico;
 // a failure shows nothing and leaves the reason in UltimoErrore().
 bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& provider, const QString& stringa);
 void ChiudiConnessione(Connessione& cn);
+
+// Opens the database of the settings on a connection of its own and reads from the users' table, as the
+// login will: true when that works, otherwise false with the reason in `motivo`.
+bool ProvaConnessione(const QString& nomeDb, const QString& provider, const QString& stringa, QString& motivo);
+
+// Why the connection is not open: the reason of its last failed opening, or that it was never opened.
+QString MotivoConnessioneChiusa(const Connessione& cn);
 
 // Parses a connection string into its "Key=Value" parts (keys compared without case).
 QString ParteStringaConnessione(const QString& stringa, const QString& chiave);

@@ -29,7 +29,7 @@ std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAva
     // Statements without values run as they are: PostgreSQL cannot prepare BEGIN or DDL.
     if (sql.Valori().isEmpty()) {
         if (!q->exec(sql.Testo()))
-            throw ErroreDatabase(q->lastError().text());
+            throw ErroreDatabase(q->lastError());
         return q;
     }
     // PostgreSQL cannot hold a NUL in a text and SQLite would cut or keep it depending on the
@@ -39,11 +39,11 @@ std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAva
             throw ErroreDatabase(QStringLiteral("Un testo contiene il carattere nullo (codice 0), che il "
                                                 "database non può memorizzare: toglierlo e riprovare."));
     if (!q->prepare(sql.Testo()))
-        throw ErroreDatabase(q->lastError().text());
+        throw ErroreDatabase(q->lastError());
     for (const QVariant& valore : sql.Valori())
         q->addBindValue(ValorePerMotore(valore, cn.motore()));
     if (!q->exec())
-        throw ErroreDatabase(q->lastError().text());
+        throw ErroreDatabase(q->lastError());
     return q;
 }
 
