@@ -60,6 +60,18 @@ void MostraErrore(const ErroreDatabase& e)
     Dialoghi::Corrente().Messaggio(e.Descrizione(), TitoloErrore, Icona::Critica);
 }
 
+// Without the main connection every statement would do nothing: the window says so and changes
+// nothing, rather than showing an empty list or dropping what was typed.
+bool ConnessioneDisponibile()
+{
+    if (CnPrincipale.Aperta())
+        return true;
+    Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile connettersi al database 'Dovi'.") + u'\n' +
+                                       MotivoConnessioneChiusa(CnPrincipale),
+                                   TitoloErrore, Icona::Critica);
+    return false;
+}
+
 } // namespace
 
 SysManModelli::SysManModelli(QWidget* parent) : QWidget(parent), m_ui(new Ui::SysManModelli)
@@ -76,7 +88,10 @@ SysManModelli::SysManModelli(QWidget* parent) : QWidget(parent), m_ui(new Ui::Sy
     connect(m_ui->MSHFModelli, &QTableWidget::cellDoubleClicked, this, &SysManModelli::MSHFModelli_DblClick);
 
     try {
-        RiempiDiNuovo();
+        if (ConnessioneDisponibile())
+            RiempiDiNuovo();
+        else
+            ImpostaTabella(Sql());
     } catch (const ErroreDatabase& e) {
         // The window still opens, with the empty grid, so the administrator can close it.
         ImpostaTabella(Sql());
@@ -204,6 +219,8 @@ QString SysManModelli::CartellaCopie()
 
 void SysManModelli::cmdAggiungi_Click()
 {
+    if (!ConnessioneDisponibile())
+        return;
     Dialoghi& dialoghi = Dialoghi::Corrente();
     QString codice = dialoghi.InputBox(
         QStringLiteral("E' possibile specificare subito il codice del modello che si vuole inserire."),
@@ -248,6 +265,8 @@ void SysManModelli::cmdAggiungi_Click()
 
 void SysManModelli::cmdAssocia_Click()
 {
+    if (!ConnessioneDisponibile())
+        return;
     DialogoFile& cd = Obj::Corrente().CD;
     cd.Filter = QStringLiteral("File doc (*.*)|*.*|");
     // Only a file chosen in this dialog counts, not one left from an earlier choice.
@@ -282,6 +301,8 @@ void SysManModelli::cmdAssocia_Click()
 
 void SysManModelli::cmdVisualizza_Click()
 {
+    if (!ConnessioneDisponibile())
+        return;
     try {
         VisualizzaModello();
     } catch (const ErroreDatabase& e) {
@@ -334,7 +355,7 @@ void SysManModelli::MSHFModelli_DblClick(int riga, int colonna)
 {
     const QString* campo = ColonnaModificabile(colonna);
     const QString numero = NumeroRiga(riga);
-    if (!campo || numero.isEmpty())
+    if (!campo || numero.isEmpty() || !ConnessioneDisponibile())
         return;
     Dialoghi& dialoghi = Dialoghi::Corrente();
     const QTableWidgetItem* cella = m_ui->MSHFModelli->item(riga, colonna);
@@ -359,7 +380,7 @@ void SysManModelli::MSHFModelli_DblClick(int riga, int colonna)
 void SysManModelli::cmdElimina_Click()
 {
     const QString numero = NumeroSelezionato();
-    if (numero.isEmpty())
+    if (numero.isEmpty() || !ConnessioneDisponibile())
         return;
     Dialoghi& dialoghi = Dialoghi::Corrente();
     if (dialoghi.Messaggio(QStringLiteral("Si desidera effettivamente eliminare il modello selezionato?"),

@@ -224,21 +224,29 @@ bool SySManSettings::Chiusura()
                 TitoloDomanda, Icona::Domanda, Pulsanti::SiNo) == Risposta::No)
             return false;
 
-        const bool connessioneFallita = m_connessioneFallita;
+        const bool login = UtenteCorrente == UtenteWindows;
+        QString motivo;
+        // The main database could not be used last time. The settings may just have been mended, so
+        // the connection is tried first; only when it still fails is leaving the program offered, as
+        // the login would only bring the user back here.
+        if (login && m_connessioneFallita &&
+            !ProvaConnessione(NomeDbDovi, ProviderDovi, StringaConnessione, motivo)) {
+            if (Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile connettersi al database 'Dovi'.") +
+                                                   u'\n' + motivo + u'\n' +
+                                                   QStringLiteral("Uscire dal programma?"),
+                                               TitoloDomanda, Icona::Domanda,
+                                               Pulsanti::SiNoPredefinitoNo) == Risposta::No)
+                return false;
+            done(QDialog::Rejected);
+            m_connessioneFallita = false;
+            if (TerminaProgramma)
+                TerminaProgramma();
+            return true;
+        }
         m_connessioneFallita = false;
         done(QDialog::Rejected);
 
-        if (UtenteCorrente == UtenteWindows) {
-            // The main database could not be opened last time: leaving the program is offered, as
-            // trying again with the same settings would only bring the user back here.
-            if (connessioneFallita && Dialoghi::Corrente().Messaggio(
-                                          QStringLiteral("Impossibile connettersi al database 'Dovi'.") +
-                                              u'\n' + QStringLiteral("Uscire dal programma?"),
-                                          TitoloDomanda, Icona::Domanda, Pulsanti::SiNo) == Risposta::Si) {
-                if (TerminaProgramma)
-                    TerminaProgramma();
-                return true;
-            }
+        if (login) {
             if (AvviaLogin)
                 AvviaLogin(false);
         } else if (MostraMenuAmministratore) {

@@ -31,7 +31,8 @@ public:
     // At start-up, when the settings are incomplete: returns once the dialog has been closed.
     static void MostraModale();
     // From the administrator's menu, or after the login could not open the main database
-    // (connessioneFallita: closing then offers to end the program instead of trying again).
+    // (connessioneFallita: closing then tries the connection first and, when it still fails, offers to
+    // end the program).
     static void MostraNonModale(bool connessioneFallita = false);
     // Hides the dialog without its closing (the login succeeded).
     static void Nascondi();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErroriDatabase.h"
+#include "data/ErroriDatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "ErroriDatabase.h"
+#include "data/ErroriDatabase.h"
 
 #include <QSqlError>
 

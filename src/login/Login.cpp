@@ -32,10 +32,27 @@ Sql LetturaUtente(const QString& colonna, const QString& identificativo)
            V(identificativo);
 }
 
+const QString ImpossibileConnettersi = QStringLiteral("Impossibile connettersi al database 'Dovi'.");
+
 void ErroreVerifica(const QString& descrizione)
 {
     Dialoghi::Corrente().Messaggio(QStringLiteral("Errore durante la verifica dell'utente: ") + descrizione,
                                    TitoloErrore, Icona::Critica);
+}
+
+// A failure that no typed name can get past: the settings must name another database, or the
+// server must come back.
+bool DatabaseInutilizzabile(const ErroreDatabase& errore)
+{
+    switch (errore.Causa()) {
+    case CausaErrore::SenzaTabelle:
+    case CausaErrore::ServerIrraggiungibile:
+    case CausaErrore::DatabaseInesistente:
+    case CausaErrore::NonUnDatabase:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -124,6 +141,10 @@ void Login::Caricamento(bool RichiestaPSWD)
                                 .toString()
                                 .isEmpty();
     } catch (const ErroreDatabase& errore) {
+        if (DatabaseInutilizzabile(errore)) {
+            DatabaseNonUtilizzabile(errore);
+            return;
+        }
         ErroreVerifica(errore.Descrizione());
         if (RichiestaPSWD) {
             m_ui->txtName->clear();
@@ -171,7 +192,7 @@ int Login::Connessione()
     if (principale)
         aperte |= 1;
     else
-        Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile connettersi al database 'Dovi'."),
+        Dialoghi::Corrente().Messaggio(ImpossibileConnettersi + u'\n' + MotivoConnessioneChiusa(CnPrincipale),
                                        TitoloErrore, Icona::Critica);
 
     bool storico = false;
@@ -183,7 +204,8 @@ int Login::Connessione()
         aperte |= 2;
     else
         Dialoghi::Corrente().Messaggio(
-            QStringLiteral("Impossibile connettersi al database storico che è stato impostato."),
+            QStringLiteral("Impossibile connettersi al database storico che è stato impostato.") + u'\n' +
+                MotivoConnessioneChiusa(CnStorico),
             TitoloErrore, Icona::Critica);
     return aperte;
 }
@@ -219,7 +241,10 @@ void Login::cmdOk_Click()
             return;
         }
     } catch (const ErroreDatabase& errore) {
-        ErroreVerifica(errore.Descrizione());
+        if (DatabaseInutilizzabile(errore))
+            DatabaseNonUtilizzabile(errore);
+        else
+            ErroreVerifica(errore.Descrizione());
         return;
     }
 
@@ -248,6 +273,16 @@ void Login::LasciaLogin(Esito esito)
         hide();
         SySManSettings::MostraNonModale(true);
     }
+}
+
+void Login::DatabaseNonUtilizzabile(const ErroreDatabase& errore)
+{
+    // The connection opened, but the database cannot serve a login: the same way out as a connection
+    // that did not open, to the settings.
+    Dialoghi::Corrente().Messaggio(ImpossibileConnettersi + u'\n' + errore.Descrizione(), TitoloErrore,
+                                   Icona::Critica);
+    Disconnessione();
+    LasciaLogin(SenzaConnessione);
 }
 
 void Login::AttendiDigitazione(QWidget* fuoco)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QScopedPointer>
+
+class ErroreDatabase;
 #include <QWidget>
 
 namespace Ui {
@@ -51,6 +53,9 @@ private:
     void LasciaLogin(Esito esito);
     // The window closes without anybody logged in: the program ends.
     void Annulla();
+    // The database opened but cannot serve the login (no tables, server gone): says why and shows the
+    // settings.
+    void DatabaseNonUtilizzabile(const ErroreDatabase& errore);
     // Shows the window for a typed login, the focus in the box.
     void AttendiDigitazione(QWidget* fuoco);
     // The automatic login closes the window: it is unloaded, a later use loads it again.

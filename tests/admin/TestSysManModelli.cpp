@@ -4,6 +4,7 @@
 #include "common/Obj.h"
 #include "config/Configurazione.h"
 #include "data/Dati.h"
+#include "data/ErroriDatabase.h"
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
 #include "support/Prova.h"
@@ -630,12 +631,48 @@ private slots:
         QVERIFY(!box.isEmpty());
         QCOMPARE(box.last().titolo, TitoloErrore);
         QCOMPARE(box.last().icona, Icona::Critica);
-        QVERIFY(!box.last().testo.isEmpty());
+        // The reason in plain words, the driver's text after it.
+        QVERIFY2(box.last().testo.contains(MotivoErrore(CausaErrore::SenzaTabelle) +
+                                           QStringLiteral("\nDettaglio per l'amministratore: ")),
+                 qPrintable(box.last().testo));
         for (const BoxMostrato& b : box)
             QVERIFY2(!b.testo.contains(QLatin1String("correttamente")), qPrintable(b.testo));
         QCOMPARE(Griglia(w)->rowCount(), 1);
         QCOMPARE(Griglia(w)->item(0, 1)->text(), QStringLiteral("Lett_Leg"));
         QVERIFY(a.shell.chiamate.isEmpty());
+    }
+
+    void senzaConnessione_data()
+    {
+        QTest::addColumn<QString>("azione");
+        for (const char* azione : {"cmdAggiungi", "cmdAssocia", "cmdVisualizza", "doppio clic"})
+            QTest::newRow(azione) << QString::fromLatin1(azione);
+    }
+    // Without the main connection the window says that the database cannot be reached, and why, at
+    // its opening and at every command, and asks for nothing that would then be lost.
+    void senzaConnessione()
+    {
+        QFETCH(QString, azione);
+        DialoghiProva dialoghi;
+        ChiudiConnessione(CnPrincipale);
+        const QString atteso = QStringLiteral("Impossibile connettersi al database 'Dovi'.\n") +
+                               MotivoConnessioneChiusa(CnPrincipale);
+        SysManModelli w;
+        QCOMPARE(TestiMessaggi(dialoghi), QStringList{atteso});
+        QCOMPARE(dialoghi.Messaggi().first().titolo, TitoloErrore);
+        QCOMPARE(dialoghi.Messaggi().first().icona, Icona::Critica);
+
+        dialoghi.Pulisci();
+        dialoghi.testi << QStringLiteral("Nuovo") << QStringLiteral("Descrizione");
+        dialoghi.file << QStringLiteral("/etc/hostname");
+        // A row to act on, as if the list had been read before the connection went.
+        Griglia(w)->item(0, 0)->setText(QStringLiteral("7"));
+        if (azione == QLatin1String("doppio clic"))
+            emit Griglia(w)->cellDoubleClicked(0, 2);
+        else
+            Clic(w, azione.toLatin1().constData());
+        QCOMPARE(dialoghi.mostrati.size(), 1);
+        QCOMPARE(dialoghi.UltimoMessaggio(), atteso);
     }
 
     void nomeCopia_data()
@@ -669,8 +706,9 @@ private slots:
     void esci()
     {
         DialoghiProva dialoghi;
-        SysManModelli w; // no database: an empty list
+        SysManModelli w; // no database: an empty list, and the message that says so
         w.show();
+        dialoghi.Pulisci();
         QSignalSpy chiusa(&w, &SysManModelli::Chiusa);
         Clic(w, "cmdChiudi");
         QCOMPARE(chiusa.count(), 1);

@@ -1,6 +1,7 @@
 #include "common/Obj.h"
 #include "config/Configurazione.h"
 #include "config/SySManSettings.h"
+#include "data/Connessione.h"
 #include "data/Dati.h"
 #include "support/Prova.h"
 
@@ -313,8 +314,11 @@ private slots:
                                     << "gbianchi" << 0 << false << QStringList{"menu"};
         QTest::newRow("connessione fallita, esce") << true << true << L{Risposta::Si} << ""
                                                    << "" << 1 << false << QStringList{"fine"};
-        QTest::newRow("connessione fallita, riprova") << true << true << L{Risposta::No} << ""
-                                                      << "" << 1 << false << QStringList{"login(0)"};
+        QTest::newRow("connessione fallita, resta") << true << true << L{Risposta::No} << ""
+                                                    << "" << 1 << true << QStringList{};
+        // Enter takes the default, "No": the program does not end by accident.
+        QTest::newRow("connessione fallita, Invio") << true << true << L{} << ""
+                                                    << "" << 1 << true << QStringList{};
         QTest::newRow("incompleta e connessione fallita, esce")
             << false << true << L{Risposta::Si, Risposta::Si} << ""
             << "" << 2 << false << QStringList{"fine"};
@@ -346,14 +350,42 @@ private slots:
         for (const BoxMostrato& m : messaggi) {
             QCOMPARE(m.titolo, QStringLiteral("Domanda:"));
             QCOMPARE(m.icona, Icona::Domanda);
-            QCOMPARE(m.pulsanti, Pulsanti::SiNo);
         }
-        if (!completa)
+        if (!completa) {
             QCOMPARE(messaggi.first().testo, DomandaIncompleta);
-        if (connessioneFallita)
-            QCOMPARE(messaggi.last().testo,
-                     QStringLiteral("Impossibile connettersi al database 'Dovi'.\nUscire dal programma?"));
+            QCOMPARE(messaggi.first().pulsanti, Pulsanti::SiNo);
+        }
+        if (connessioneFallita) {
+            // The new attempt failed: the question says why.
+            QString motivo;
+            QVERIFY(!ProvaConnessione(NomeDbDovi, ProviderDovi, StringaConnessione, motivo));
+            QCOMPARE(messaggi.last().testo, QStringLiteral("Impossibile connettersi al database 'Dovi'.\n") +
+                                                motivo + QStringLiteral("\nUscire dal programma?"));
+            QCOMPARE(messaggi.last().pulsanti, Pulsanti::SiNoPredefinitoNo);
+        }
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void ConnessioneRipristinata_data() { RigheMotori(); }
+    // The settings mended after a failed connection: closing tries again, succeeds, and goes on to the
+    // login without asking whether to leave.
+    void ConnessioneRipristinata()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("PostgreSQL di prova non avviato");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        Completa();
+        SySManSettings::MostraNonModale(true);
+        Opzione(motore == Motore::PostgreSQL ? "OptProviderDoviSQL" : "OptProviderDoviAccess")->setChecked(true);
+        Casella("txtNomeDatabaseDovi")->setText(db.NomeDb());
+        Casella("txtNS_DD_Dovi")->setText(db.Server());
+        Pulsante("cmdSalva")->click();
+        Pulsante("cmdEsci")->click();
+        QVERIFY2(m_dialoghi->Messaggi().isEmpty(), qPrintable(m_dialoghi->UltimoMessaggio()));
+        QCOMPARE(m_chiamate, QStringList{"login(0)"});
+        QVERIFY(!SySManSettings::Istanza().isVisible());
     }
 
     // The close box and Escape close the same way as "Esci".

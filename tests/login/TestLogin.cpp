@@ -6,6 +6,7 @@
 #include "config/SySManSettings.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
+#include "data/ErroriDatabase.h"
 #include "data/FileInTabella.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
@@ -421,8 +422,8 @@ void TestLogin::storicoIrraggiungibile()
     AggiungiUtente(2, QStringLiteral("gverdi"), QStringLiteral("DT"), HashProva());
 
     Avvia();
-    const QString avviso =
-        QStringLiteral("Impossibile connettersi al database storico che è stato impostato.");
+    const QString avviso = QStringLiteral("Impossibile connettersi al database storico che è stato impostato.\n") +
+                           CnStorico.UltimoErrore();
     QCOMPARE(a.dialoghi.Messaggi().size(), 1);
     QCOMPARE(a.dialoghi.UltimoMessaggio(), avviso);
     QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Critica);
@@ -474,8 +475,13 @@ void TestLogin::principaleIrraggiungibile()
     file.close();
 
     Avvia();
+    // The message, then the reason the connection gave.
     QCOMPARE(a.dialoghi.Messaggi().size(), 1);
-    QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Impossibile connettersi al database 'Dovi'."));
+    QVERIFY(!CnPrincipale.UltimoErrore().isEmpty());
+    const QString motivo = CnPrincipale.UltimoErrore();
+    QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Impossibile connettersi al database 'Dovi'.\n") + motivo);
+    if (motore == Motore::PostgreSQL)
+        QVERIFY2(motivo.startsWith(MotivoErrore(CausaErrore::DatabaseInesistente)), qPrintable(motivo));
     QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Critica);
     QVERIFY(!LoginMostrato());
     QVERIFY(!MenuMostrato());
@@ -484,18 +490,22 @@ void TestLogin::principaleIrraggiungibile()
     QVERIFY(UtenteCorrente.isEmpty());
     QCOMPARE(a.terminazioni, 0);
 
-    // Closing the dialog offers to leave; staying tries the login again, which fails the same way.
+    // Closing the dialog tries again; as it still fails, it asks whether to leave, "No" by default,
+    // and staying keeps the dialog open for mending.
     a.dialoghi.Pulisci();
-    a.dialoghi.risposte.enqueue(Risposta::No);
     SySManSettings::Istanza().close();
-    QCOMPARE(a.dialoghi.Messaggi().size(), 2);
-    QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Domanda:"));
-    QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Impossibile connettersi al database 'Dovi'."));
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    const BoxMostrato domanda = a.dialoghi.Messaggi().first();
+    QCOMPARE(domanda.titolo, QStringLiteral("Domanda:"));
+    QCOMPARE(domanda.pulsanti, Pulsanti::SiNoPredefinitoNo);
+    QCOMPARE(domanda.testo, QStringLiteral("Impossibile connettersi al database 'Dovi'.\n") + motivo +
+                                QStringLiteral("\nUscire dal programma?"));
     QVERIFY(ImpostazioniMostrate());
     QVERIFY(!LoginMostrato());
     QCOMPARE(a.terminazioni, 0);
 
     // Leaving ends the program.
+    a.dialoghi.risposte.enqueue(Risposta::Si);
     SySManSettings::Istanza().close();
     QCOMPARE(a.terminazioni, 1);
     QVERIFY(!MenuMostrato());
@@ -531,7 +541,8 @@ void TestLogin::primoAvvioSenzaConfigurazione()
     QStringList testi;
     for (const auto& box : dialoghi.Messaggi())
         testi << box.testo;
-    QVERIFY2(testi.contains(QStringLiteral("Impossibile connettersi al database 'Dovi'.")),
+    QVERIFY2(testi.contains(QStringLiteral("Impossibile connettersi al database 'Dovi'.\n"
+                                           "Nessun database indicato nelle impostazioni.")),
              qPrintable(testi.join('|')));
     QVERIFY(ImpostazioniMostrate());
     QVERIFY(!SySManSettings::Istanza().isModal());
@@ -552,22 +563,44 @@ void TestLogin::erroreDatabaseDuranteLaVerifica()
     QVERIFY(a.db.Pronto());
     Esegui(CnPrincipale, Sql("DROP TABLE Utenti"));
 
+    // A database without the program's tables: said in plain words, and the settings come up in
+    // place of a login window that no name could get past.
     Avvia();
     QCOMPARE(a.dialoghi.Messaggi().size(), 1);
-    QVERIFY2(
-        a.dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Errore durante la verifica dell'utente: ")),
-        qPrintable(a.dialoghi.UltimoMessaggio()));
+    const QString atteso = QStringLiteral("Impossibile connettersi al database 'Dovi'.\n") +
+                           MotivoErrore(CausaErrore::SenzaTabelle) +
+                           QStringLiteral("\nDettaglio per l'amministratore: ");
+    QVERIFY2(a.dialoghi.UltimoMessaggio().startsWith(atteso), qPrintable(a.dialoghi.UltimoMessaggio()));
     QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
-    QVERIFY(LoginMostrato());
+    QVERIFY(!LoginMostrato());
     QVERIFY(!MenuMostrato());
+    QVERIFY(ImpostazioniMostrate());
 
-    // The window stays usable: a typed login reports the same way and leaves it open.
+    // Closing the dialog tries again, finds the same, and asks; "No" stays.
     a.dialoghi.Pulisci();
-    Digita(QStringLiteral("mrossi"), PasswordProva);
+    a.dialoghi.risposte.enqueue(Risposta::No);
+    SySManSettings::Istanza().close();
     QCOMPARE(a.dialoghi.Messaggi().size(), 1);
-    QVERIFY(
-        a.dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Errore durante la verifica dell'utente: ")));
-    QVERIFY(LoginMostrato());
+    QVERIFY2(a.dialoghi.UltimoMessaggio().contains(MotivoErrore(CausaErrore::SenzaTabelle)),
+             qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(ImpostazioniMostrate());
+
+    // Once the database is mended, closing the dialog logs in without asking anything.
+    {
+        Connessione riparazione(QStringLiteral("riparazione"));
+        QVERIFY(ApriConnessione(riparazione, a.db.NomeDb(), a.db.Provider(), a.db.Stringa()));
+        Esegui(riparazione, Sql("CREATE TABLE Utenti (ID INTEGER PRIMARY KEY, Identifier TEXT, Password TEXT, "
+                                "UF TEXT, InForza INTEGER, Visibilita INTEGER)"));
+        Esegui(riparazione, Sql("INSERT INTO Utenti (ID, Identifier, Password, UF) VALUES (1, 'mrossi', ") +
+                                V(HashProva()) + Sql(", 'ITM')"));
+        ChiudiConnessione(riparazione);
+    }
+    a.dialoghi.Pulisci();
+    SySManSettings::Istanza().close();
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(!ImpostazioniMostrate());
+    QVERIFY(MenuMostrato());
+    QCOMPARE(UtenteCorrente, QStringLiteral("mrossi"));
     QCOMPARE(a.terminazioni, 0);
 }
 

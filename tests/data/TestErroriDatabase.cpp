@@ -1,0 +1,166 @@
+// Database failures read as a plain Italian reason followed by the driver's text, on both engines.
+
+#include "data/Connessione.h"
+#include "data/ErroriDatabase.h"
+#include "data/Recordset.h"
+#include "support/Prova.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+Q_DECLARE_METATYPE(CausaErrore)
+
+namespace {
+
+const QString Dettaglio = QStringLiteral("\nDettaglio per l'amministratore: ");
+
+// The error a statement raises, or an empty one when it ran.
+ErroreDatabase ErroreDi(const std::function<void()>& istruzione)
+{
+    try {
+        istruzione();
+    } catch (const ErroreDatabase& e) {
+        return e;
+    }
+    return ErroreDatabase(QString());
+}
+
+} // namespace
+
+class TestErroriDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // What a driver says, as its code and text, and the cause it means.
+    void cause_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<CausaErrore>("causa");
+        using C = CausaErrore;
+        QTest::newRow("PostgreSQL: tabella mancante")
+            << "42P01" << "ERROR:  relation \"utenti\" does not exist" << C::SenzaTabelle;
+        QTest::newRow("PostgreSQL: colonna mancante") << "42703" << "column \"uf\" does not exist" << C::SenzaTabelle;
+        QTest::newRow("PostgreSQL: permesso") << "42501" << "permission denied for table utenti" << C::PermessoNegato;
+        QTest::newRow("PostgreSQL: chiusa dall'amministratore")
+            << "57P01" << "FATAL:  terminating connection due to administrator command" << C::ServerIrraggiungibile;
+        QTest::newRow("PostgreSQL: duplicato") << "23505" << "duplicate key value" << C::DatoNonAmmesso;
+        QTest::newRow("PostgreSQL: server spento, senza codice")
+            << "" << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or directory"
+            << C::ServerIrraggiungibile;
+        QTest::newRow("PostgreSQL: connessione persa")
+            << "" << "server closed the connection unexpectedly" << C::ServerIrraggiungibile;
+        QTest::newRow("PostgreSQL: database inesistente")
+            << "" << "FATAL:  database \"dovi\" does not exist" << C::DatabaseInesistente;
+        QTest::newRow("PostgreSQL: utente sconosciuto")
+            << "" << "FATAL:  role \"mrossi\" does not exist" << C::AccessoRifiutato;
+        QTest::newRow("SQLite: tabella mancante")
+            << "1" << "no such table: Utenti Impossibile eseguire il comando" << C::SenzaTabelle;
+        QTest::newRow("SQLite: sola lettura") << "8" << "attempt to write a readonly database" << C::PermessoNegato;
+        QTest::newRow("SQLite: occupato, codice esteso") << "517" << "database is locked" << C::Occupato;
+        QTest::newRow("SQLite: non un database") << "26" << "file is not a database" << C::NonUnDatabase;
+        QTest::newRow("SQLite: vincolo esteso") << "2067" << "UNIQUE constraint failed" << C::DatoNonAmmesso;
+        QTest::newRow("sconosciuto") << "1" << "near \"SELEC\": syntax error" << C::Sconosciuta;
+    }
+    void cause()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, testo);
+        QFETCH(CausaErrore, causa);
+        QCOMPARE(CausaDi(codice, testo), causa);
+        // The reason comes first, the driver's words after it, whole.
+        QCOMPARE(SpiegaErrore(testo, codice), MotivoErrore(causa) + Dettaglio + testo);
+    }
+
+    void erroriVeri_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<CausaErrore>("causa");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            const QByteArray p = NomeMotore(m).toUtf8() + ": ";
+            QTest::newRow(p + "senza tabelle") << m << "senza tabelle" << CausaErrore::SenzaTabelle;
+            QTest::newRow(p + "permesso") << m << "permesso" << CausaErrore::PermessoNegato;
+        }
+        QTest::newRow("PostgreSQL: connessione chiusa dal server")
+            << Motore::PostgreSQL << "chiusa" << CausaErrore::ServerIrraggiungibile;
+    }
+    // Errors raised by the engines themselves carry the cause and its Italian reason.
+    void erroriVeri()
+    {
+        QFETCH(Motore, motore);
+        QFETCH(QString, caso);
+        QFETCH(CausaErrore, causa);
+        if (SaltaSenzaServer(motore))
+            QSKIP("PostgreSQL di prova non avviato");
+        DatabaseProva db(motore, CnPrincipale, caso != QLatin1String("senza tabelle"));
+        QVERIFY(CnPrincipale.Aperta());
+        Sql istruzione("SELECT COUNT(*) AS Elem FROM Utenti");
+        if (caso == QLatin1String("permesso")) {
+            if (motore == Motore::SQLite) {
+                Esegui(CnPrincipale, Sql("PRAGMA query_only = ON"));
+            } else {
+                // The owner may give up its own rights on the table.
+                Esegui(CnPrincipale, Sql("REVOKE ALL ON Utenti FROM CURRENT_USER"));
+            }
+            istruzione = Sql("INSERT INTO Utenti (ID, Identifier) VALUES (1, 'x')");
+        } else if (caso == QLatin1String("chiusa")) {
+            const qint64 pid = ValoreSingolo(CnPrincipale, Sql("SELECT pg_backend_pid() AS Elem"), true).toLongLong();
+            Connessione altra(QStringLiteral("altra"));
+            QVERIFY(ApriConnessione(altra, db.NomeDb(), db.Provider(), db.Stringa()));
+            Esegui(altra, Sql("SELECT pg_terminate_backend(") + V(pid) + Sql(")"));
+            ChiudiConnessione(altra);
+        }
+        const ErroreDatabase e = ErroreDi([&] { ValoreSingolo(CnPrincipale, istruzione, true); });
+        QCOMPARE(e.Causa(), causa);
+        QVERIFY2(e.Descrizione().startsWith(MotivoErrore(causa) + Dettaglio), qPrintable(e.Descrizione()));
+        QVERIFY(e.Descrizione().size() > (MotivoErrore(causa) + Dettaglio).size());
+    }
+
+    // A connection that cannot open says why in the same form; empty settings say that nothing is named.
+    void aperturaFallita()
+    {
+        QTemporaryDir dir;
+        Connessione cn(QStringLiteral("prova"));
+        QFile finto(dir.filePath(QStringLiteral("finto.db")));
+        QVERIFY(finto.open(QIODevice::WriteOnly));
+        finto.write(QByteArray(4096, 'z'));
+        finto.close();
+        QVERIFY(!ApriConnessione(cn, QStringLiteral("finto.db"), QStringLiteral("SQLite"),
+                                 QStringLiteral("Provider=SQLite;Data Source=%1/finto.db").arg(dir.path())));
+        QVERIFY2(cn.UltimoErrore().startsWith(MotivoErrore(CausaErrore::NonUnDatabase) + Dettaglio),
+                 qPrintable(cn.UltimoErrore()));
+        QVERIFY(!ApriConnessione(cn, QStringLiteral("dovi"), QStringLiteral("PostgreSQL"),
+                                 QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=%1:1")
+                                     .arg(dir.path())));
+        QVERIFY2(cn.UltimoErrore().startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile) + Dettaglio),
+                 qPrintable(cn.UltimoErrore()));
+        QVERIFY(!ApriConnessione(cn, QString(), QStringLiteral("SQLite"), QStringLiteral("Provider=SQLite;Data Source=/")));
+        QCOMPARE(MotivoConnessioneChiusa(cn), QStringLiteral("Nessun database indicato nelle impostazioni."));
+        QCOMPARE(MotivoConnessioneChiusa(Connessione(QStringLiteral("mai aperta"))),
+                 QStringLiteral("La connessione al database non è aperta."));
+    }
+
+    void provaConnessione_data() { RigheMotori(); }
+    // The check before a new login: a database without the program's tables fails with that reason.
+    void provaConnessione()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("PostgreSQL di prova non avviato");
+        for (bool schema : {true, false}) {
+            DatabaseProva db(motore, CnPrincipale, schema);
+            QVERIFY(CnPrincipale.Aperta());
+            QString motivo;
+            QCOMPARE(ProvaConnessione(db.NomeDb(), db.Provider(), db.Stringa(), motivo), schema);
+            if (!schema)
+                QVERIFY2(motivo.startsWith(MotivoErrore(CausaErrore::SenzaTabelle)), qPrintable(motivo));
+        }
+    }
+};
+
+QTEST_MAIN(TestErroriDatabase)
+#include "TestErroriDatabase.moc"
