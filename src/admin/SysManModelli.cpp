@@ -3,6 +3,7 @@
 #include "ui_SysManModelli.h"
 
 #include "common/Comuni.h"
+#include "common/Griglie.h"
 #include "common/Obj.h"
 #include "config/Configurazione.h"
 #include "data/Dati.h"
@@ -148,6 +149,8 @@ void SysManModelli::ImpostaTabella(const Sql& sql)
                                         QStringLiteral("Descrizione modello"),
                                         QStringLiteral("Ultima revisione")});
     griglia->setColumnHidden(0, true);
+    // The description takes the room there is; a cut text shows itself whole as a tooltip.
+    GrigliaLeggibile(griglia, 2);
     // The historic widths, widened where this desktop's font needs more room for a header.
     const int larghezze[] = {0, LarghezzaCodice, LarghezzaDescrizione, LarghezzaRevisione};
     for (int c = 1; c < 4; ++c)

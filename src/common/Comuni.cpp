@@ -4,6 +4,8 @@
 #include "platform/Dialoghi.h"
 #include "platform/Shell.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -95,13 +97,26 @@ QString TitoloFinestra(const QString& titolo)
     return TitoloProgramma + QStringLiteral(" -  ") + titolo;
 }
 
+int LarghezzaTitolo(const QWidget* finestra)
+{
+    // Title bars commonly draw the caption in bold; the rest is the window's icon, its close button
+    // and the frame.
+    QFont carattere = QApplication::font();
+    carattere.setBold(true);
+    constexpr int SpazioPulsanti = 120;
+    return QFontMetrics(carattere).horizontalAdvance(finestra->windowTitle()) + SpazioPulsanti;
+}
+
 void FinestraFissa(QWidget* finestra)
 {
     finestra->setWindowFlags((finestra->windowFlags() | Qt::Dialog | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint) &
                              ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint));
     finestra->adjustSize();
-    finestra->setFixedSize(finestra->sizeHint());
+    // Wide enough for the whole caption too, which the window manager would otherwise cut.
+    QSize dimensione = finestra->sizeHint();
+    dimensione.setWidth(std::max(dimensione.width(), LarghezzaTitolo(finestra)));
+    finestra->setFixedSize(dimensione);
 }
 
 void CentraFinestra(QWidget* finestra)

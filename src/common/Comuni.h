@@ -24,7 +24,10 @@ bool NomeFileSemplice(const QString& nome);
 // Caption of every window: " Dovi (Ver. Febbraio 2007)" + " -  " + the window's title.
 inline const QString TitoloProgramma = QStringLiteral(" Dovi (Ver. Febbraio 2007)");
 QString TitoloFinestra(const QString& titolo);
-// A fixed-size window without the maximise button, at the size its layout asks for.
+// A fixed-size window without the maximise button, at the size its layout asks for, or wider when its
+// caption needs more room.
 void FinestraFissa(QWidget* finestra);
+// The width a window needs to show its whole caption in the title bar.
+int LarghezzaTitolo(const QWidget* finestra);
 // Places the window in the middle of its screen (the windows have no owner to centre on).
 void CentraFinestra(QWidget* finestra);

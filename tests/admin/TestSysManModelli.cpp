@@ -1,6 +1,7 @@
 // The template maintenance window, offscreen, on both engines.
 
 #include "admin/SysManModelli.h"
+#include "common/Griglie.h"
 #include "common/Obj.h"
 #include "config/Configurazione.h"
 #include "data/Dati.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -277,6 +280,42 @@ private slots:
         QCOMPARE(g->rowCount(), 2);
         QStringList codici{g->item(0, 1)->text(), g->item(1, 1)->text()};
         QVERIFY(codici.contains(codiceAtteso));
+    }
+
+    void grigliaLeggibile_data() { SoloMotore(); }
+    // The description takes the width the window leaves; a description that still does not fit shows
+    // itself whole as a tooltip, one that fits shows none.
+    void grigliaLeggibile()
+    {
+        PREPARA_AMBIENTE(a);
+        const QString lunga = QStringLiteral("Lettera di trasmissione elaborati al committente");
+        InserisciModello(QStringLiteral("Lett"), lunga);
+        InserisciModello(QStringLiteral("Fax"), QStringLiteral("Fax"));
+        SysManModelli w;
+        w.resize(700, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableWidget* g = Griglia(w);
+        int occupata = 0;
+        for (int c = 0; c < g->columnCount(); ++c)
+            occupata += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+        QCOMPARE(occupata, g->viewport()->width());
+        QVERIFY(g->columnWidth(2) > 133);
+
+        // Narrowed until the long description is cut.
+        w.setFixedWidth(360);
+        QTRY_VERIFY(g->columnWidth(2) < g->fontMetrics().horizontalAdvance(lunga));
+        const int rigaLunga = g->item(0, 2)->text() == lunga ? 0 : 1;
+        const QModelIndex cella = g->model()->index(rigaLunga, 2);
+        const QModelIndex breve = g->model()->index(1 - rigaLunga, 2);
+        QCOMPARE(TestoTroncato(g, cella), lunga);
+        QCOMPARE(TestoTroncato(g, breve), QString());
+        // The tooltip the grid shows when the pointer rests on the cell.
+        const QPoint punto = g->visualRect(cella).center();
+        QHelpEvent evento(QEvent::ToolTip, punto, g->viewport()->mapToGlobal(punto));
+        QCoreApplication::sendEvent(g->viewport(), &evento);
+        QTRY_COMPARE(QToolTip::text(), lunga);
+        QToolTip::hideText();
     }
 
     void aggiuntoSelezionato_data() { SoloMotore(); }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,6 +147,30 @@ private slots:
     void TitoloFinestra()
     {
         QCOMPARE(::TitoloFinestra("Login"), QStringLiteral(" Dovi (Ver. Febbraio 2007) -  Login"));
+    }
+
+    void FinestraFissaLeggeIlTitolo_data()
+    {
+        QTest::addColumn<QString>("titolo");
+        QTest::newRow("breve") << ::TitoloFinestra(QStringLiteral("Login"));
+        QTest::newRow("lungo") << ::TitoloFinestra(QStringLiteral("Utilities dell'amministratore del sistema"));
+    }
+    // A fixed window keeps the size of its controls, widened when the caption would not fit.
+    void FinestraFissaLeggeIlTitolo()
+    {
+        QFETCH(QString, titolo);
+        QWidget finestra;
+        auto* layout = new QVBoxLayout(&finestra);
+        auto* pulsante = new QPushButton(QStringLiteral("Settings"));
+        pulsante->setMinimumWidth(190);
+        layout->addWidget(pulsante);
+        finestra.setWindowTitle(titolo);
+        FinestraFissa(&finestra);
+        QCOMPARE(finestra.minimumSize(), finestra.maximumSize());
+        QVERIFY(finestra.width() >= finestra.sizeHint().width());
+        QFont grassetto = QApplication::font();
+        grassetto.setBold(true);
+        QVERIFY(finestra.width() > QFontMetrics(grassetto).horizontalAdvance(titolo));
     }
 
     void SelezionaCartellaEApriFile()
