@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds Dovi, prepares a demonstration SQLite database with its settings in demo/ and
-# starts the program. --no-start prepares everything without starting it.
+# starts the program. An existing demonstration database is kept, with its passwords;
+# --fresh creates it again. --no-start prepares everything without starting it.
 set -euo pipefail
 
+uso="usage: $0 [--no-start] [--fresh]"
 avvia=1
+da_capo=0
 for arg in "$@"; do
   case "$arg" in
   --no-start) avvia=0 ;;
-  -h | --help) echo "usage: $0 [--no-start]"; exit 0 ;;
-  *) echo "unknown option: $arg (usage: $0 [--no-start])" >&2; exit 2 ;;
+  --fresh) da_capo=1 ;;
+  -h | --help) echo "$uso"; exit 0 ;;
+  *) echo "unknown option: $arg ($uso)" >&2; exit 2 ;;
   esac
 done
 
@@ -39,11 +43,19 @@ archivio="$demo/archivio"
 fileserver="$demo/fileserver"
 mkdir -p "$demo" "$archivio" "$fileserver"
 
-echo "Creating the demonstration database in $demo"
-"$bin/dovi-db" crea --provider SQLite --server "$demo" --database dovi-demo.db \
-  --sostituisci --demo --utente-demo "$(id -un)"
-"$bin/dovi-db" crea --provider SQLite --server "$demo" --database dovi-storico.db \
-  --sostituisci --vuoto
+if [[ $da_capo -eq 0 && -f "$demo/dovi-demo.db" ]]; then
+  echo "Keeping the existing demonstration database $demo/dovi-demo.db and its passwords"
+  echo "(start afresh with: $0 --fresh; set a password again with:"
+  echo " $bin/dovi-db password --provider SQLite --server $demo --database dovi-demo.db --utente amministratore)"
+else
+  echo "Creating the demonstration database in $demo"
+  "$bin/dovi-db" crea --provider SQLite --server "$demo" --database dovi-demo.db \
+    --sostituisci --demo --utente-demo "$(id -un)"
+fi
+if [[ $da_capo -eq 1 || ! -f "$demo/dovi-storico.db" ]]; then
+  "$bin/dovi-db" crea --provider SQLite --server "$demo" --database dovi-storico.db \
+    --sostituisci --vuoto
+fi
 
 visore=/usr/bin/xdg-open
 for v in eog eom gwenview ristretto gpicview feh display; do
@@ -92,7 +104,8 @@ if [[ $avvia -eq 0 ]]; then
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No DISPLAY is set, so the window cannot be shown here."
-  echo "Run it on a desktop session, or on a virtual display with: xvfb-run -a $bin/dovi"
+  echo "Run it on a desktop session, or on a virtual display with: xvfb-run -a $0"
   exit 0
 fi
+source "$radice/scripts/ambiente-desktop.sh"
 exec "$bin/dovi"

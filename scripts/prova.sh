@@ -21,6 +21,7 @@ riga=$(bash scripts/pg-temporaneo.sh start "$pgdir") || { echo "The temporary Po
 export DOVI_TEST_PG="${riga#DOVI_TEST_PG=}"
 echo "PostgreSQL for the tests: $DOVI_TEST_PG"
 
+source "$radice/scripts/ambiente-desktop.sh"
 rc=0
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "${DOVI_JOBS:-$(nproc)}" || rc=$?
 exit "$rc"
