@@ -127,6 +127,8 @@ void Albero::AggiungiLivello(int Niveau, int NiveauParent, const Sql& SQLString,
     // Consecutive rows mostly share their parent: their nodes join it together.
     QTreeWidgetItem* padre = nullptr;
     QString valorePadre;
+    // A level shows a handful of images: each is looked up in the list once.
+    QHash<QString, int> immagini;
     for (; !rs.Fine(); rs.Avanti()) {
         const QString valore = rs.Valore(1).toString();
         if (!padre || valore != valorePadre) {
@@ -147,7 +149,11 @@ void Albero::AggiungiLivello(int Niveau, int NiveauParent, const Sql& SQLString,
         } else {
             t = rs.Valore(testo).toString();
         }
-        NuovoNodo(padre, chiave, t, IndiceImmagine(QLatin1Char('#') + rs.Valore(tipo).toString()));
+        const QString immagine = rs.Valore(tipo).toString();
+        auto trovata = immagini.constFind(immagine);
+        if (trovata == immagini.cend())
+            trovata = immagini.insert(immagine, IndiceImmagine(QLatin1Char('#') + immagine));
+        NuovoNodo(padre, chiave, t, *trovata);
     }
     ChiudiRecordset(rs);
 }

@@ -89,8 +89,10 @@ const std::vector<Tabella>& Definizioni()
           {QStringLiteral("Stato"), T::Testo, 20},
           {QStringLiteral("Eliminato"), T::Intero}},
          {},
+         // A user's rows hold all the document tree reads of them: no lookup in the table.
          {{{QStringLiteral("Numero"), QStringLiteral("Anno")}},
-          {{QStringLiteral("Utente"), QStringLiteral("Eliminato")}}}},
+          {{QStringLiteral("Utente"), QStringLiteral("Eliminato"), QStringLiteral("Tipo"), QStringLiteral("Numero"),
+            QStringLiteral("Anno"), QStringLiteral("Stato")}}}},
         {QStringLiteral("TbDocumenti_Models"),
          Colonne(ColonneCatalogo({"InOut", "NumeroCommessa", "AnnoCommessa", "Autore", "SA", "Redattore", "SR",
                                   "Mittente", "Riferimenti", "Oggetto", "Tipologia", "Attivita"}),
