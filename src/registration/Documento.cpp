@@ -127,7 +127,7 @@ void Documento::CaricaDocumento(qint32 nrProtocollo, const QString& stato, const
 void Documento::CaricaModello(const QString& modello, const QString& stato)
 {
     Recordset rs;
-    ApriRecordset(rs, CnPrincipale, SqlModello(modello));
+    ApriRecordset(rs, CnPrincipale, SqlModello(modello, UtenteWindows));
     if (rs.Aperto() && !rs.Fine()) {
         CopiaCatalogo(rs, DatiOriginali, DatiCorrenti);
         Copia(DatiOriginali.Distribuzione, DatiCorrenti.Distribuzione, rs.Valore(QStringLiteral("Distribuzione")));

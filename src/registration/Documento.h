@@ -129,6 +129,8 @@ public:
     // instead. `Tipo` is the pressed button's caption. The composed file's path, or "" when the user
     // cancelled, for an e-mail, or when no file was produced.
     QString Compose(const QString& Modello, const QString& Tipo = {});
+    // Stores the catalogue data under a name the user gives, as the user's model; always 0.
+    qint32 Save(int IndiceTab);
 
     // "Numero" gives the first four characters of a job-order code, "Anno" the last four.
     static QString CommessaPart(const QString& Codice, const QString& Parte);

@@ -61,6 +61,7 @@ Inserimento::Inserimento(QWidget* parent) : QWidget(parent), m_ui(new Ui::Inseri
         CollegaDistribuzione(tab);
     }
     CollegaOperazioni();
+    CollegaModelli();
     FinestraFissa(this);
     CentraFinestra(this);
 }

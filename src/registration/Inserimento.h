@@ -158,6 +158,11 @@ private:
     void CollegaCatalogo(int tab);
     void CollegaDistribuzione(int tab);
     void CollegaOperazioni();
+    // Saved models and the template chooser.
+    void CollegaModelli();
+    void CaricaModelloScelto(int tab);
+    void EliminaModello(int tab);
+    void ScorriModelli(bool avanti);
 
     // Catalogue checks (the user's edits, and the texts set from code alike).
     void ControllaTipologia(int tab);

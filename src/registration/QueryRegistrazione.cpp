@@ -81,9 +81,11 @@ Sql SqlRilasciaRigaLavoro(qint64 nrProtocollo)
     return Sql("DELETE FROM tbControlli WHERE ") + CondizioneRigaLavoro(nrProtocollo);
 }
 
-Sql SqlModello(const QString& nomeModello)
+Sql SqlModello(const QString& nomeModello, const QString& autoreModelli)
 {
-    return Sql("SELECT * FROM tbDocumenti_Models WHERE Model_Name = ") + V(nomeModello);
+    // Users may each keep a model of the same name: the user's own comes first.
+    return Sql("SELECT * FROM tbDocumenti_Models WHERE Model_Name = ") + V(nomeModello) +
+           Sql(" ORDER BY CASE WHEN Model_Author = ") + V(autoreModelli) + Sql(" THEN 0 ELSE 1 END");
 }
 
 Sql SqlDocumento(qint64 nrProtocollo)

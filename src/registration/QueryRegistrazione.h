@@ -33,7 +33,7 @@ Sql SqlAggiornaRigaLavoroModello(qint64 nrProtocollo, const QString& stato, cons
 // Gives the user's working row up.
 Sql SqlRilasciaRigaLavoro(qint64 nrProtocollo);
 
-Sql SqlModello(const QString& nomeModello);
+Sql SqlModello(const QString& nomeModello, const QString& autoreModelli);
 Sql SqlDocumento(qint64 nrProtocollo);
 Sql SqlTipoDocFile(qint64 nrProtocollo);
 Sql SqlAggiornaTipoDocFile(qint64 nrProtocollo, const QString& tipoDoc);
