@@ -113,6 +113,8 @@ public:
     void UpdateDistribution();
     // Both lists of the current tab back to the distribution as loaded.
     void OldDistribution();
+    // The proposed distribution in place of the chosen one, shown in both lists of the tab.
+    void NewDistribution(int Index);
 
     // Reserves the next protocol number of the transmission date's year, one reservation at a time.
     void Create();
@@ -161,6 +163,9 @@ private:
     void ColoraVisibilita();
     void AggiornaCommessa(const QString& valore);
     void LoadDistribution(qint32 nrProtocollo, QString& Lista, bool ConEliminato);
+    bool ProposeDistribution(QString& Lista);
+    // Both lists of the tab from a distribution string.
+    void MostraDistribuzione(int tab, const QString& lista);
     void PreparaFinestra(Inserimento& w, int attivo, int disattivo);
     void CopiaInFinestra(Inserimento& w, int scheda, bool dataOggiSeManca);
     void ValoriNuovoDocumento(Inserimento& w);

@@ -3,10 +3,16 @@
 #include "registration/Documento.h"
 
 #include "common/Colori.h"
+#include "common/Comuni.h"
+#include "common/Installazione.h"
 #include "data/Dati.h"
+#include "data/Connessione.h"
 #include "data/Recordset.h"
+#include "joborders/QueryCommesse.h"
+#include "platform/Dialoghi.h"
 #include "registration/Inserimento.h"
 #include "registration/QueryRegistrazione.h"
+#include "registration/StringaDistribuzione.h"
 
 #include <QListWidget>
 #include <QTabWidget>
@@ -19,17 +25,17 @@ void Documento::LoadDistribution(qint32 nrProtocollo, QString& Lista, bool ConEl
         return;
     Recordset rs;
     ApriRecordset(rs, CnPrincipale, SqlDistribuzioneDocumento(nrProtocollo));
-    QStringList voci;
+    QList<QStringList> voci;
     for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-        QString voce = rs.Testo(QStringLiteral("Utente")) + SeparatoreElenco + rs.Testo(QStringLiteral("Tipo")) +
-                       SeparatoreElenco + rs.Testo(QStringLiteral("Stato"));
+        QStringList campi{rs.Testo(QStringLiteral("Utente")), rs.Testo(QStringLiteral("Tipo")),
+                          rs.Testo(QStringLiteral("Stato"))};
         if (ConEliminato)
-            voce += SeparatoreElenco + rs.Testo(QStringLiteral("Eliminato"));
-        voci << voce;
+            campi << rs.Testo(QStringLiteral("Eliminato"));
+        voci << campi;
     }
     rs.Chiudi();
     if (!voci.isEmpty())
-        Lista = voci.join(SeparatoreVoci);
+        Lista = StringaDistribuzione::Componi(voci);
 }
 
 void Documento::UpdateDistribution()
@@ -40,13 +46,7 @@ void Documento::UpdateDistribution()
         if (w->SSTabSessioni()->isTabVisible(tab)) {
             QListWidget* inseriti = w->Scheda(tab).ListUtentiInseriti;
             inseriti->clearSelection();
-            QStringList voci;
-            for (int i = 0; i < inseriti->count(); ++i) {
-                const QString testo = inseriti->item(i)->text();
-                if (!testo.isEmpty())
-                    voci << QString(testo).replace(SeparatoreVoci, SeparatoreElenco);
-            }
-            lista = voci.join(SeparatoreVoci);
+            lista = StringaDistribuzione::DaLista(inseriti);
         }
     }
     Update(QStringLiteral("DistribuzioneTemp"), lista);
@@ -54,16 +54,92 @@ void Documento::UpdateDistribution()
     VerifyProcess();
 }
 
+void Documento::MostraDistribuzione(int tab, const QString& lista)
+{
+    Inserimento* w = Finestra();
+    if (!w)
+        return;
+    const ControlliScheda& s = w->Scheda(tab);
+    StringaDistribuzione::MostraVoci(s.ListUtentiInseriti, lista);
+    RiempiLista(s.ListUtenti, CnPrincipale, SqlUtentiInForza());
+    StringaDistribuzione::TogliUtenti(s.ListUtenti, lista);
+}
+
 void Documento::OldDistribution()
 {
     Inserimento* w = Finestra();
     if (!w)
         return;
+    MostraDistribuzione(w->TabCorrente(), DatiOriginali.Distribuzione);
     const ControlliScheda& s = w->Scheda(w->TabCorrente());
-    RiempiLista(s.ListUtentiInseriti, CnPrincipale, Sql(), DatiOriginali.Distribuzione);
-    RiempiLista(s.ListUtenti, CnPrincipale, SqlUtentiInForza());
-    TogliDaLista(s.ListUtenti, CnPrincipale, Sql(), DatiOriginali.Distribuzione);
     ImpostaColoreSfondo(s.ListUtentiInseriti, 0x80000005);
     ImpostaColoreTesto(s.ListUtentiInseriti, 0x000000);
     UpdateDistribution();
+}
+
+void Documento::NewDistribution(int Index)
+{
+    if (!ProposeDistribution(DatiCorrenti.Distribuzione))
+        return;
+    MostraDistribuzione(Index, DatiCorrenti.Distribuzione);
+    UpdateDistribution();
+}
+
+bool Documento::ProposeDistribution(QString& Lista)
+{
+    const DatiDocumento& d = DatiCorrenti;
+    const auto rifiuta = [] {
+        Dialoghi::Corrente().Messaggio(QStringLiteral("I dati inseriti non sono completi o corretti."),
+                                       TitoloInformazione, Icona::Informazione);
+        return false;
+    };
+    bool numero = false;
+    PropostaDistribuzione p;
+    p.livello = ValoreSingolo(CnPrincipale, SqlVisibilita(d.Tipologia, d.Attivita)).toString().toLongLong(&numero);
+    if (!numero)
+        return rifiuta();
+    const QString commessa = CommessaCorrente();
+    if (!commessa.isEmpty() && ValoreSingolo(CnPrincipale, SqlCommessaRiservata(commessa), true).toLongLong() == 1)
+        p.livello = 3;
+    if (p.livello == 0)
+        return rifiuta();
+    const bool uscita = d.InOut.toLower() != QLatin1String("in");
+    if (d.InOut.toLower() == QLatin1String("out") &&
+        (d.Autore.isEmpty() || d.SA.isEmpty() || d.Redattore.isEmpty() || d.SR.isEmpty()))
+        return rifiuta();
+    if (!commessa.isEmpty())
+        p.chiaveCommessa =
+            ValoreSingolo(CnPrincipale, QueryCommesse::SqlChiaveCommessa(commessa), true).toLongLong();
+    const QString tipologia = d.Tipologia.toLower();
+    const QString attivita = d.Attivita.toLower();
+    const Installazione& inst = Installazione::Corrente();
+    if (tipologia == QLatin1String("gare") ||
+        (tipologia == QLatin1String("clienti") &&
+         (attivita.contains(QLatin1String("offert")) || attivita.contains(QLatin1String("incaric")) ||
+          attivita.contains(QLatin1String("ordin")))))
+        p.commerciale = inst.ContattoCommerciale;
+    p.conAutori = uscita;
+    p.autore = NomeProprio(d.Autore);
+    p.redattore = NomeProprio(d.Redattore);
+    for (const QString& fisso : inst.DestinatariFissi)
+        p.fissi << fisso;
+
+    QList<QStringList> voci;
+    try {
+        Recordset rs;
+        ApriRecordset(rs, CnPrincipale, SqlPropostaDistribuzione(p));
+        for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
+            const QString persona = rs.Testo(QStringLiteral("Persons"));
+            const bool letto = persona == d.Autore || persona == d.Redattore;
+            voci << QStringList{persona, QStringLiteral("Per conoscenza"),
+                                letto ? QStringLiteral("Letto") : QStringLiteral("Non Letto"), QStringLiteral("0")};
+        }
+        rs.Chiudi();
+    } catch (const ErroreDatabase&) {
+        return rifiuta();
+    }
+    if (!voci.isEmpty())
+        Lista = StringaDistribuzione::Componi(voci);
+    VerifyProcess();
+    return true;
 }

@@ -165,12 +165,26 @@ private:
     void ScorriModelli(bool avanti);
 
     // Catalogue checks (the user's edits, and the texts set from code alike).
-    void ControllaTipologia(int tab);
-    void ControllaAttivita(int tab);
-    void ControllaPersona(int tab, QComboBox* combo, const QString& campo, const QString& iniziali);
+    // `uscita`: the control is being left (a found value is stored again, a missing activity cleared).
+    void ControllaTipologia(int tab, bool uscita = false);
+    void ControllaAttivita(int tab, bool uscita = false);
+    void ControllaPersona(int tab, QComboBox* combo, const QString& campo, const QString& iniziali,
+                          bool uscita = false);
     void ControllaSocieta(int tab);
     void CambiaVerso(int tab, bool ingresso);
     void InserisciUtenteCorrente(QComboBox* combo);
+    void ControllaSocietaSimili(int tab);
+    void ControllaLunghezza(QLineEdit* testo, const QString& colonna);
+    void ChiediPropostaDistribuzione(int tab);
+    void MostraDescrizioneCommessa(int tab);
+    void AlternaNote(QPushButton* pulsante, QTextEdit* note, const QString& campo);
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+    // Recipients: one user moved over (after the visibility check) or back, a type, a whole unit.
+    void AggiungiDestinatario(QListWidget* origine, QListWidget* destinazione, int tab);
+    void TogliDestinatario(QListWidget* origine, QListWidget* destinazione);
+    void CambiaTipoDestinatario(const QString& tipo);
+    void AggiungiUnita(const QString& unita);
 
     // Ends the work on the document when the window closes; false keeps the window open.
     bool ChiudiDocumento();

@@ -9,10 +9,14 @@
 #include "data/Recordset.h"
 #include "joborders/ElencoCommesse.h"
 #include "platform/CursoreAttesa.h"
+#include "platform/Dialoghi.h"
 #include "registration/Documento.h"
+#include "registration/ElencoSocieta.h"
 #include "registration/QueryRegistrazione.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,8 +45,11 @@ void Inserimento::CollegaCatalogo(int tab)
     });
     connect(s.cmbMittDest, &QComboBox::currentTextChanged, this,
             [this, tab] { EseguiProtetto([&] { ControllaSocieta(tab); }); });
-    connect(s.cmbCommessa, &QComboBox::currentTextChanged, this, [](const QString& testo) {
-        EseguiProtetto([&] { DocumentoCorrente().Update(QStringLiteral("Commessa"), testo); });
+    connect(s.cmbCommessa, &QComboBox::currentTextChanged, this, [this, tab](const QString& testo) {
+        EseguiProtetto([&] {
+            DocumentoCorrente().Update(QStringLiteral("Commessa"), testo);
+            ChiediPropostaDistribuzione(tab);
+        });
     });
     connect(s.txtOggetto, &QLineEdit::textChanged, this, [](const QString& testo) {
         EseguiProtetto([&] { DocumentoCorrente().Update(QStringLiteral("Oggetto"), testo); });
@@ -71,35 +78,99 @@ void Inserimento::CollegaCatalogo(int tab)
             [this, tab] { InserisciUtenteCorrente(m_schede[tab].cmbRedattore); });
     connect(s.cmdElencoCommesse, &QPushButton::clicked, this, [this, tab] { ApriElencoCommesse(tab); });
     connect(s.cmdElencoSocieta, &QPushButton::clicked, this, [this, tab] { ApriElencoSocieta(tab); });
+    // Leaving a control, keys of the job-order box and the double click of its label.
+    for (QObject* o : std::initializer_list<QObject*>{s.cmbTipologia, s.cmbAttivita, s.cmbAutore, s.cmbRedattore,
+                                                      s.cmbMittDest, s.cmbCommessa, s.txtOggetto, s.txtRiferimenti,
+                                                      s.lblCommessa})
+        o->installEventFilter(this);
+    if (tab == 1) {
+        connect(m_gestione.cmdAnnotazioni, &QPushButton::clicked, this, [this] {
+            AlternaNote(m_gestione.cmdAnnotazioni, m_gestione.txtAnnotazioni, QStringLiteral("Annotazioni"));
+        });
+        connect(m_gestione.cmdNoteSystemManager, &QPushButton::clicked, this, [this] {
+            AlternaNote(m_gestione.cmdNoteSystemManager, m_gestione.txtNoteSystemManager,
+                        QStringLiteral("NoteSystemManager"));
+        });
+    }
 }
 
-void Inserimento::ControllaTipologia(int tab)
+bool Inserimento::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    for (int tab = 0; tab < 2; ++tab) {
+        const ControlliScheda& s = m_schede[tab];
+        if (evento->type() == QEvent::KeyPress && oggetto == s.cmbCommessa) {
+            const QString testo = static_cast<QKeyEvent*>(evento)->text();
+            const QChar c = testo.isEmpty() ? QChar() : testo.at(0);
+            // Only digits, the hyphen and control keys make a job-order code.
+            if (!testo.isEmpty() && c.unicode() >= 32 && c != u'-' && !(c >= u'0' && c <= u'9'))
+                return true;
+            return false;
+        }
+        if (evento->type() == QEvent::MouseButtonDblClick && oggetto == s.lblCommessa) {
+            EseguiProtetto([&] { MostraDescrizioneCommessa(tab); });
+            return true;
+        }
+        if (evento->type() != QEvent::FocusOut)
+            continue;
+        if (oggetto == s.cmbTipologia)
+            EseguiProtetto([&] { ControllaTipologia(tab, true); });
+        else if (oggetto == s.cmbAttivita)
+            EseguiProtetto([&] { ControllaAttivita(tab, true); });
+        else if (oggetto == s.cmbAutore)
+            EseguiProtetto([&] {
+                ControllaPersona(tab, s.cmbAutore, QStringLiteral("Autore"), QStringLiteral("SA"), true);
+            });
+        else if (oggetto == s.cmbRedattore)
+            EseguiProtetto([&] {
+                ControllaPersona(tab, s.cmbRedattore, QStringLiteral("Redattore"), QStringLiteral("SR"), true);
+            });
+        else if (oggetto == s.cmbMittDest)
+            EseguiProtetto([&] {
+                ControllaSocieta(tab);
+                ControllaSocietaSimili(tab);
+            });
+        else if (oggetto == s.cmbCommessa)
+            EseguiProtetto([&] { ChiediPropostaDistribuzione(tab); });
+        else if (oggetto == s.txtOggetto)
+            ControllaLunghezza(s.txtOggetto, QStringLiteral("Oggetto"));
+        else if (oggetto == s.txtRiferimenti)
+            ControllaLunghezza(s.txtRiferimenti, QStringLiteral("Riferimenti"));
+    }
+    return QWidget::eventFilter(oggetto, evento);
+}
+
+void Inserimento::ControllaTipologia(int tab, bool uscita)
 {
     const ControlliScheda& s = m_schede[tab];
     const QString tipologia = s.cmbTipologia->currentText();
     Documento& doc = DocumentoCorrente();
     if (ValoreSingolo(CnPrincipale, SqlTipologiaEsistente(tipologia)).toString().isEmpty()) {
-        doc.Update(QStringLiteral("Tipologia"), QString());
+        if (!uscita)
+            doc.Update(QStringLiteral("Tipologia"), QString());
         return;
     }
     doc.Update(QStringLiteral("Tipologia"), tipologia);
     RiempiCombo(s.cmbAttivita, CnPrincipale, SqlElencoAttivita(tipologia));
 }
 
-void Inserimento::ControllaAttivita(int tab)
+void Inserimento::ControllaAttivita(int tab, bool uscita)
 {
     const ControlliScheda& s = m_schede[tab];
     const QString attivita = s.cmbAttivita->currentText();
     const bool trovata =
         !ValoreSingolo(CnPrincipale, SqlAttivitaEsistente(attivita, s.cmbTipologia->currentText())).toString().isEmpty();
+    if (trovata && uscita)
+        return;
     DocumentoCorrente().Update(QStringLiteral("Attivita"), trovata ? attivita : QString());
 }
 
-void Inserimento::ControllaPersona(int, QComboBox* combo, const QString& campo, const QString& iniziali)
+void Inserimento::ControllaPersona(int, QComboBox* combo, const QString& campo, const QString& iniziali, bool uscita)
 {
     const QString persona = combo->currentText();
     Documento& doc = DocumentoCorrente();
     if (ValoreSingolo(CnPrincipale, SqlIdUtente(persona), true).toLongLong() == 0) {
+        if (uscita)
+            return;
         doc.Update(campo, QString());
         doc.Update(iniziali, QString());
         return;
@@ -160,7 +231,90 @@ void Inserimento::ApriElencoCommesse(int tab)
         m_schede[tab].cmbCommessa->setFocus();
 }
 
-void Inserimento::ApriElencoSocieta(int)
+void Inserimento::ApriElencoSocieta(int tab)
 {
-    // The company list opens here once it is part of the program.
+    std::unique_ptr<ElencoSocieta> elenco;
+    {
+        CursoreAttesa attesa;
+        elenco = std::make_unique<ElencoSocieta>(this);
+    }
+    // The name goes through the company box's own check.
+    connect(elenco.get(), &ElencoSocieta::SocietaScelta, this, [this, tab](const QString& nome) {
+        m_schede[tab].cmbMittDest->setEditText(nome);
+        m_schede[tab].cmbMittDest->setFocus();
+    });
+    elenco->exec();
+}
+
+void Inserimento::ControllaSocietaSimili(int tab)
+{
+    const QString societa = m_schede[tab].cmbMittDest->currentText();
+    if (societa.isEmpty())
+        return;
+    // The stem: the name without its last word, the blank before it kept.
+    const qsizetype spazio = societa.lastIndexOf(u' ');
+    const QString radice = spazio < 0 ? societa : societa.left(spazio + 1);
+    Recordset rs;
+    ApriRecordset(rs, CnPrincipale, SqlFornitoriSimili(radice));
+    int righe = 0;
+    QString messaggio =
+        QStringLiteral("Si rilevano le seguenti 'omonimie' o 'parentele' con la Ragione Sociale selezionata");
+    for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
+        ++righe;
+        const QVariant codice = rs.Valore(QStringLiteral("Codice"));
+        const QVariant descrizione = rs.Valore(QStringLiteral("Descrizione"));
+        if (!codice.isNull() && !descrizione.isNull())
+            messaggio += u'\n' + codice.toString() + SeparatoreVoci + descrizione.toString();
+    }
+    rs.Chiudi();
+    if (righe >= 2)
+        Dialoghi::Corrente().Messaggio(messaggio, TitoloInformazione, Icona::Informazione);
+}
+
+void Inserimento::ControllaLunghezza(QLineEdit* testo, const QString& colonna)
+{
+    const bool oggetto = colonna == QLatin1String("Oggetto");
+    const qsizetype limite = oggetto ? 250 : 100;
+    // Counted in characters, as the database does: a character outside the basic plane is never split.
+    const QList<uint> caratteri = testo->text().toUcs4();
+    if (caratteri.size() <= limite)
+        return;
+    Dialoghi::Corrente().Messaggio(oggetto ? QStringLiteral("Il testo inserito per l'Oggetto supera i 250 caratteri e "
+                                                            "verrà troncato")
+                                           : QStringLiteral("Il testo inserito per i Riferimenti supera i 100 caratteri "
+                                                            "e verrà troncato"),
+                                   {}, Icona::Informazione);
+    testo->setText(QString::fromUcs4(reinterpret_cast<const char32_t*>(caratteri.constData()), limite));
+}
+
+void Inserimento::ChiediPropostaDistribuzione(int tab)
+{
+    const ControlliScheda& s = m_schede[tab];
+    if (NormalizzaNumero(s.cmbCommessa->currentText(), QStringLiteral("Commesse")).isEmpty() ||
+        s.ListUtentiInseriti->count() > 0 || !DocumentoCorrente().AllRight(false, false))
+        return;
+    if (Dialoghi::Corrente().Messaggio(QStringLiteral("Si desidera inserire la lista di distribuzione proposta da Dovi?"),
+                                       TitoloDomanda, Icona::Nessuna, Pulsanti::SiNo) == Risposta::Si)
+        DocumentoCorrente().NewDistribution(tab);
+}
+
+void Inserimento::MostraDescrizioneCommessa(int tab)
+{
+    const QString codice = NormalizzaNumero(m_schede[tab].cmbCommessa->currentText(), QStringLiteral("Commesse"));
+    const QString descrizione = ValoreSingolo(CnPrincipale, SqlDescrizioneCommessa(codice)).toString();
+    Dialoghi::Corrente().Messaggio(QStringLiteral("OGGETTO DELLA COMMESSA ") + codice + QStringLiteral(":\n") + descrizione,
+                                   TitoloInformazione, Icona::Informazione);
+}
+
+void Inserimento::AlternaNote(QPushButton* pulsante, QTextEdit* note, const QString& campo)
+{
+    if (pulsante->text() == QLatin1String("Note")) {
+        note->setVisible(true);
+        note->raise();
+        pulsante->setText(QStringLiteral("Salva"));
+    } else if (pulsante->text() == QLatin1String("Salva")) {
+        EseguiProtetto([&] { DocumentoCorrente().Update(campo, note->toPlainText()); });
+        note->setVisible(false);
+        pulsante->setText(QStringLiteral("Note"));
+    }
 }

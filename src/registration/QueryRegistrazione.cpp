@@ -301,4 +301,105 @@ Sql SqlTemplateDescrizione(const QString& descrizione)
     return Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = ") + V(descrizione);
 }
 
+namespace {
+
+// A typed text taken literally inside a LIKE pattern.
+QString Letterale(const QString& testo)
+{
+    QString esito(testo);
+    return esito.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+}
+
+} // namespace
+
+Sql SqlFornitoriSimili(const QString& radice)
+{
+    return Sql("SELECT DISTINCT Descrizione, Codice FROM Fornitori WHERE Descrizione LIKE ") +
+           V(Letterale(radice) + u'%') + Sql(" ESCAPE '\\' ORDER BY Descrizione");
+}
+
+Sql SqlFornitoriFiltrati(const QString& filtro)
+{
+    if (filtro.isEmpty())
+        return Sql("SELECT * FROM fornitori ORDER BY Descrizione ASC");
+    return Sql("SELECT * FROM fornitori WHERE Descrizione LIKE ") + V(u'%' + Letterale(filtro) + u'%') +
+           Sql(" ESCAPE '\\' ORDER BY Descrizione ASC");
+}
+
+Sql SqlNomiFornitori()
+{
+    return Sql("SELECT Descrizione AS Elem FROM fornitori ORDER BY Descrizione ASC");
+}
+
+Sql SqlFornitore(const QString& codice)
+{
+    return Sql("SELECT * FROM fornitori WHERE Codice = ") + V(codice);
+}
+
+Sql SqlAggiornaFornitore(const QString& codice, const QStringList& valori)
+{
+    static const char* const colonne[] = {"Telefono", "Fax", "email", "Indirizzo", "CAP",
+                                          "Comune", "Provincia", "PartitaIva", "CodiceFiscale"};
+    Sql sql("UPDATE fornitori SET ");
+    for (int i = 0; i < 9; ++i)
+        sql += Sql(i ? ", " : "") + Sql(colonne[i]) + Sql(" = ") + V(valori.value(i));
+    return sql + Sql(" WHERE Codice = ") + V(codice);
+}
+
+Sql SqlUtenteAbilitato(const QString& identifier, qint64 livello)
+{
+    return Sql("SELECT Identifier AS Elem FROM Utenti U WHERE U.Identifier = ") + V(identifier) +
+           Sql(" AND U.Visibilita <= ") + V(livello);
+}
+
+Sql SqlUtentiUnita(const QString& unita)
+{
+    return Sql("SELECT Identifier FROM Utenti WHERE UF = ") + V(unita);
+}
+
+Sql SqlCommessaRiservata(const QString& codice)
+{
+    return Sql("SELECT OrdineVisibile AS Elem FROM Commesse WHERE ") + QueryCommesse::SqlCodiceCommessa() +
+           Sql(" = ") + V(codice);
+}
+
+namespace {
+
+Sql Persona(const QString& nome)
+{
+    return Sql("SELECT DISTINCT CAST(") + V(nome) + Sql(" AS TEXT) AS Persons FROM DocRisorse ");
+}
+
+} // namespace
+
+Sql SqlPropostaDistribuzione(const PropostaDistribuzione& p)
+{
+    QList<Sql> membri;
+    if (p.chiaveCommessa >= 0)
+        membri << Sql("SELECT DISTINCT DR.Identifier AS Persons FROM DocRisorse DR INNER JOIN "
+                      "DettCommMacroAttivita DC ON (DR.CodMacroAttivita = DC.CodMacroAttivita) INNER JOIN "
+                      "Utenti U ON (DR.Identifier = U.Identifier) WHERE DC.NrProtocollo = ") +
+                      V(p.chiaveCommessa) +
+                      Sql(" AND DC.Stato IN ('ATTIVATA', 'STAND BY', 'PREVISTA') AND U.InForza = 1 "
+                          "AND U.Visibilita <= ") +
+                      V(p.livello) + Sql(" ");
+    if (!p.commerciale.isEmpty())
+        membri << Persona(p.commerciale);
+    if (p.conAutori) {
+        membri << Persona(p.autore);
+        membri << Sql("SELECT DISTINCT CAST(") + V(p.redattore) +
+                      Sql(" AS TEXT) AS Persons FROM DocRisorse DR INNER JOIN Utenti U ON (DR.Identifier=U.Identifier) "
+                          "WHERE U.Visibilita <= ") +
+                      V(p.livello) + Sql(" ");
+    }
+    for (const QString& fisso : p.fissi)
+        if (!fisso.isEmpty())
+            membri << Persona(fisso);
+    membri << Sql("SELECT DISTINCT 'Segreteria' AS Persons FROM DocRisorse");
+    Sql sql("SELECT DISTINCT PB.Persons FROM (");
+    for (qsizetype i = 0; i < membri.size(); ++i)
+        sql += (i ? Sql(" UNION ") : Sql()) + membri.at(i);
+    return sql + Sql(") PB ORDER BY PB.Persons");
+}
+
 } // namespace QueryRegistrazione

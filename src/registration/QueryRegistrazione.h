@@ -6,6 +6,7 @@
 #include "data/Sql.h"
 
 #include <QString>
+#include <QStringList>
 
 struct DatiDocumento;
 
@@ -60,6 +61,36 @@ Sql SqlAttivitaEsistente(const QString& attivita, const QString& tipologia);
 Sql SqlIdUtente(const QString& identifier);
 Sql SqlSiglaUtente(const QString& identifier);
 Sql SqlCodiceFornitore(const QString& descrizione);
+// The companies whose name begins with the stem, by name (Descrizione, Codice).
+Sql SqlFornitoriSimili(const QString& radice);
+// The company list: every company, or those whose name contains the filter, by name.
+Sql SqlFornitoriFiltrati(const QString& filtro);
+Sql SqlNomiFornitori();
+// One company by code, and the write of its editable columns (Telefono, Fax, email, Indirizzo, CAP,
+// Comune, Provincia, PartitaIva, CodiceFiscale in this order).
+Sql SqlFornitore(const QString& codice);
+Sql SqlAggiornaFornitore(const QString& codice, const QStringList& valori);
+
+// The distribution: whether the user may read a document of the level (Identifier in Elem).
+Sql SqlUtenteAbilitato(const QString& identifier, qint64 livello);
+// The users of a unit, active or not (Identifier).
+Sql SqlUtentiUnita(const QString& unita);
+// Whether the job order with the code is marked visible only to a few (OrdineVisibile in Elem).
+Sql SqlCommessaRiservata(const QString& codice);
+// The people proposed as recipients (Persons): the job order's open team (key > 0 when there is a job
+// order), the commercial contact when it is given, author and writer when given (outgoing), the fixed
+// recipients.
+struct PropostaDistribuzione
+{
+    qint64 livello = 0;
+    qint64 chiaveCommessa = -1; // < 0: no job order
+    QString commerciale;        // empty: no commercial member
+    bool conAutori = false;
+    QString autore;
+    QString redattore;
+    QStringList fissi;
+};
+Sql SqlPropostaDistribuzione(const PropostaDistribuzione& p);
 
 // Reservation, transmission and removal of a document.
 Sql SqlProssimoNumero(int anno);
