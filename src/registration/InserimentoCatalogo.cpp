@@ -48,7 +48,9 @@ void Inserimento::CollegaCatalogo(int tab)
     connect(s.cmbCommessa, &QComboBox::currentTextChanged, this, [this, tab](const QString& testo) {
         EseguiProtetto([&] {
             DocumentoCorrente().Update(QStringLiteral("Commessa"), testo);
-            ChiediPropostaDistribuzione(tab);
+            // Only the user's own edit asks: a document copied into the window gets its recipients next.
+            if (m_schede[tab].cmbCommessa->hasFocus())
+                ChiediPropostaDistribuzione(tab);
         });
     });
     connect(s.txtOggetto, &QLineEdit::textChanged, this, [](const QString& testo) {
@@ -112,6 +114,10 @@ bool Inserimento::eventFilter(QObject* oggetto, QEvent* evento)
         }
         if (evento->type() != QEvent::FocusOut)
             continue;
+        // Another window taking over (a message, the combo's own list) is not leaving the control.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+            return QWidget::eventFilter(oggetto, evento);
         if (oggetto == s.cmbTipologia)
             EseguiProtetto([&] { ControllaTipologia(tab, true); });
         else if (oggetto == s.cmbAttivita)

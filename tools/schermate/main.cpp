@@ -19,6 +19,7 @@
 #include "registration/AcquisizioneScanner.h"
 #include "../dovi-db/FileDemo.h"
 #include "registration/Documento.h"
+#include "registration/ElencoSocieta.h"
 #include "registration/Inserimento.h"
 
 #include <QApplication>
@@ -137,6 +138,15 @@ void DatiRegistrazione()
               {1, 41, 2007, "Out", QDate(2007, 3, 2), QDate(2007, 3, 1), "0001", "2007", "mario rossi", "MR",
                "laura bianchi", "LB", "Tangenziali Lombarde S.p.A.", "Vs. nota 118/2007",
                "Trasmissione elaborati del progetto esecutivo", "Clienti", "Corrispondenza"});
+    const char* indirizzi[][4] = {{"Via Roma 12", "26013", "Crema", "CR"},
+                                  {"Viale Europa 3", "20121", "Milano", "MI"},
+                                  {"Piazza Duomo 1", "26900", "Lodi", "LO"}};
+    for (int i = 0; i < 3; ++i)
+        Esegui(CnPrincipale, Sql("UPDATE fornitori SET Indirizzo = ") + V(QString::fromUtf8(indirizzi[i][0])) +
+                                 ", CAP = " + V(QString::fromUtf8(indirizzi[i][1])) + ", Comune = " +
+                                 V(QString::fromUtf8(indirizzi[i][2])) + ", Provincia = " +
+                                 V(QString::fromUtf8(indirizzi[i][3])) + " WHERE Codice = " +
+                                 V(QStringLiteral("F%1").arg(i + 1)));
     for (const char* utente : {"giuseppe verdi", "laura bianchi"})
         inserisci("DocInviati", "Utente, Numero, Anno, Tipo, Stato, Eliminato",
                   {utente, 41, 2007, "Per conoscenza", "Non letto", 0});
@@ -289,6 +299,7 @@ const QList<Schermata>& Schermate()
         {"inserimento-gestione.png", [] { return Registrazione(1); }},
         {"elencodocumenti.png", [] { return Consultazione(false); }},
         {"elencodocumenti-filtri.png", [] { return Consultazione(true); }},
+        {"elencosocieta.png", [] { return new ElencoSocieta; }},
     };
     return elenco;
 }
