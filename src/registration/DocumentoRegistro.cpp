@@ -10,6 +10,7 @@
 #include "platform/Dialoghi.h"
 #include "registration/Inserimento.h"
 #include "registration/QueryRegistrazione.h"
+#include "registration/StringaDistribuzione.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -124,9 +125,8 @@ qint32 Documento::Send_Save(int IndiceTab)
         Esegui(CnPrincipale, SqlAggiornaTipoDocFile(ControlloCorrente.NrProtocollo, ControlloCorrente.TipoDoc));
         Esegui(CnPrincipale, SqlCancellaDistribuzione(d.Numero, d.Anno));
         if (!d.Distribuzione.isEmpty()) {
-            for (const QString& voce : d.Distribuzione.split(SeparatoreVoci)) {
+            for (const QStringList& campi : StringaDistribuzione::Voci(d.Distribuzione)) {
                 // A fourth field (the loaded deleted flag) is left out: every recipient starts again.
-                const QStringList campi = voce.split(SeparatoreElenco);
                 Esegui(CnPrincipale, SqlInserisciDestinatario(campi.value(0), d.Numero, d.Anno, campi.value(1),
                                                               campi.value(2)));
             }

@@ -24,13 +24,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#define AMBIENTE()                                                                                             \
-    QFETCH(Motore, motore);                                                                                    \
-    if (SaltaSenzaServer(motore))                                                                              \
-        QSKIP("PostgreSQL non disponibile");                                                                   \
-    AmbienteRegistrazione a(motore);                                                                           \
-    QVERIFY(a.db.Pronto())
-
 namespace {
 
 const ControlliScheda& NuovoDocumento()

@@ -18,13 +18,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#define AMBIENTE()                                                                                             \
-    QFETCH(Motore, motore);                                                                                    \
-    if (SaltaSenzaServer(motore))                                                                              \
-        QSKIP("PostgreSQL non disponibile");                                                                   \
-    AmbienteRegistrazione a(motore);                                                                           \
-    QVERIFY(a.db.Pronto())
-
 namespace {
 
 QStringList Voci(const QListWidget* l)
