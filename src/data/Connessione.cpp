@@ -24,6 +24,9 @@ bool EseguiPragma(const QSqlDatabase& db, const QString& istruzione, QString& er
 }
 
 const QString NessunDatabase = QStringLiteral("Nessun database indicato nelle impostazioni.");
+const QString PuntoEVirgola = QStringLiteral(
+    "Le impostazioni del database contengono il carattere ';', che la stringa di connessione non può "
+    "contenere: correggere le impostazioni.");
 
 // Every recordset variable that reads from the connection is closed with it.
 void ChiudiRecordsetDi(Connessione& cn)
@@ -57,7 +60,6 @@ QString ParteStringaConnessione(const QString& stringa, const QString& chiave)
 
 bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& provider, const QString& stringa)
 {
-    Q_UNUSED(nomeDb)
     if (cn.Aperta())
         return true;
     ChiudiConnessione(cn);
@@ -69,6 +71,12 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
         fornitore = provider;
     const QString origine = ParteStringaConnessione(stringa, QStringLiteral("Data Source"));
     const Motore motore = fornitore == QLatin1String("PostgreSQL") ? Motore::PostgreSQL : Motore::SQLite;
+    // A ';' inside a setting would be read as the start of another part of the string (another database
+    // or server): such a setting is refused, never reinterpreted.
+    if (nomeDb.contains(QLatin1Char(';')) || stringa.count(QLatin1Char(';')) > (motore == Motore::PostgreSQL ? 2 : 1)) {
+        cn.m_ultimoErrore = PuntoEVirgola;
+        return false;
+    }
 
     bool ok = false;
     {

@@ -443,6 +443,40 @@ private Q_SLOTS:
         QVERIFY(!cn.Aperta());
     }
 
+    // A ';' in a setting never opens another database than the one named.
+    void puntoEVirgolaRifiutato_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("stringa"); // %1: the folder (SQLite) or the test server
+        QTest::newRow("nome SQLite") << QStringLiteral("altro.db;b") << QStringLiteral("Provider=SQLite;Data Source=%1/altro.db;b");
+        QTest::newRow("cartella SQLite") << QStringLiteral("x.db") << QStringLiteral("Provider=SQLite;Data Source=%1/altro.db;/x.db");
+        QTest::newRow("nome PostgreSQL") << QStringLiteral("dovi;Data Source=altrove")
+                                         << QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=altrove;Data Source=%1");
+        QTest::newRow("server PostgreSQL") << QStringLiteral("dovi")
+                                           << QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=%1;Initial Catalog=postgres");
+    }
+    void puntoEVirgolaRifiutato()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, stringa);
+        QTemporaryDir dir;
+        {
+            // The database the cut value would name exists and would open.
+            Connessione crea(QStringLiteral("crea"));
+            QFile f(dir.filePath(QStringLiteral("altro.db")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QVERIFY(ApriConnessione(crea, QStringLiteral("altro.db"), QStringLiteral("SQLite"),
+                                    QStringLiteral("Provider=SQLite;Data Source=%1/altro.db").arg(dir.path())));
+            ChiudiConnessione(crea);
+        }
+        const QString luogo = stringa.contains(QLatin1String("PostgreSQL")) ? ServerProva() : dir.path();
+        Connessione cn(QStringLiteral("prova"));
+        QVERIFY(!ApriConnessione(cn, nome, QString(), stringa.arg(luogo)));
+        QVERIFY(!cn.Aperta());
+        QVERIFY2(cn.UltimoErrore().contains(QStringLiteral("';'")), qPrintable(cn.UltimoErrore()));
+    }
+
     void liste_data() { RigheMotori(); }
     void liste()
     {
