@@ -4,6 +4,7 @@
 #include "login/Login.h"
 #include "login/Menu.h"
 #include "login/SySManMenu.h"
+#include "platform/DialoghiFinestre.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     // The program ends when the main menu closes or the login is cancelled, not when a window that
     // stands in for another is closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    UsaDialoghiFinestre();
 
     // The standard buttons and dialogs speak the program's language ("Sì", "Annulla") when Qt's own
     // Italian texts are installed.

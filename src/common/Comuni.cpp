@@ -1,6 +1,7 @@
 #include "common/Comuni.h"
 
 #include "common/Installazione.h"
+#include "data/Schema.h"
 #include "platform/Dialoghi.h"
 #include "platform/Shell.h"
 
@@ -90,6 +91,33 @@ QString PercorsoCommessa(const QString& codiceCommessa)
     }
     pezzi << QStringLiteral("Prog-") + anno << codiceCommessa;
     return pezzi.join(u'/') + u'/';
+}
+
+QString VerificaLunghezza(const QString& valore, const QString& tabella, const QString& colonna)
+{
+    const std::optional<int> larghezza = LarghezzaColonna(tabella, colonna);
+    if (!larghezza) {
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Errore nella struttura del database."),
+                                       QStringLiteral("Contattare l'amministratore del sistema!"),
+                                       Icona::Critica);
+        return {};
+    }
+    if (*larghezza == 0)
+        return valore;
+    // The databases count characters (code points), not UTF-16 units: a character outside the basic
+    // plane counts once and is never cut in half.
+    qsizetype fine = 0;
+    for (int caratteri = 0; caratteri < *larghezza && fine < valore.size(); ++caratteri) {
+        const bool coppia = valore.at(fine).isHighSurrogate() && fine + 1 < valore.size() &&
+                            valore.at(fine + 1).isLowSurrogate();
+        fine += coppia ? 2 : 1;
+    }
+    if (fine == valore.size())
+        return valore;
+    Dialoghi::Corrente().Messaggio(
+        QStringLiteral("Causa l'eccessiva lunghezza, una o più informazioni verranno troncate."),
+        TitoloInformazione, Icona::Informazione);
+    return valore.left(fine);
 }
 
 QString TitoloFinestra(const QString& titolo)

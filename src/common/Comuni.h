@@ -21,6 +21,10 @@ QString PercorsoCommessa(const QString& codiceCommessa);
 // not "." or "..").
 bool NomeFileSemplice(const QString& nome);
 
+// The value cut to the column's width, with a message when it had to be cut; a null QString with an
+// error message when the table has no such column.
+QString VerificaLunghezza(const QString& valore, const QString& tabella, const QString& colonna);
+
 // Caption of every window: " Dovi (Ver. Febbraio 2007)" + " -  " + the window's title.
 inline const QString TitoloProgramma = QStringLiteral(" Dovi (Ver. Febbraio 2007)");
 QString TitoloFinestra(const QString& titolo);

@@ -6,6 +6,7 @@
 #include "config/Configurazione.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
+#include "data/Utente.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
 

@@ -1,140 +1,13 @@
 #include "data/Dati.h"
 
+#include "data/Recordset.h"
 #include "data/Schema.h"
-#include "platform/Dialoghi.h"
+#include "data/Utente.h"
 #include "platform/Sistema.h"
-
-#include <QComboBox>
-#include <QListWidget>
-#include <QSignalBlocker>
-
-QString UtenteCorrente;
-QString UtenteWindows;
 
 Sql SqlEtichetta(const QString& alias)
 {
     return Sql(QStringLiteral("(lpad(CAST(%1Numero AS TEXT), 5, '0') || '-' || CAST(%1Anno AS TEXT))").arg(alias));
-}
-
-void RiempiCombo(QComboBox* combo, Connessione& cn, const Sql& sql)
-{
-    const QString ricordato = combo->currentText();
-    QStringList valori;
-    if (cn.Aperta()) {
-        Recordset rs;
-        ApriRecordset(rs, cn, sql);
-        for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-            const QVariant elem = rs.Valore(QStringLiteral("Elem"));
-            const QString valore = elem.isNull() ? QString() : elem.toString().trimmed();
-            if (!valore.isEmpty())
-                valori << valore;
-        }
-    }
-    // The list is rebuilt silently; the change handlers see only the final text.
-    {
-        const QSignalBlocker blocco(combo);
-        combo->clear();
-        combo->addItems(valori);
-        combo->setCurrentIndex(-1);
-        if (combo->isEditable())
-            combo->setEditText(ricordato);
-    }
-    const QString finale = valori.contains(ricordato) ? ricordato : QString();
-    if (combo->isEditable())
-        combo->setEditText(finale);
-    else
-        combo->setCurrentIndex(static_cast<int>(valori.indexOf(finale)));
-    if (!combo->isEditable() && finale.isEmpty() && !ricordato.isEmpty())
-        Q_EMIT combo->currentTextChanged(QString());
-}
-
-void RiempiLista(QListWidget* lista, Connessione& cn, const Sql& sql, const QString& stringaLista)
-{
-    lista->clear();
-    if (!sql.isEmpty()) {
-        if (!cn.Aperta())
-            return;
-        Recordset rs;
-        ApriRecordset(rs, cn, sql);
-        for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-            const QVariant elem = rs.Valore(QStringLiteral("Elem"));
-            if (!elem.isNull() && !elem.toString().isEmpty())
-                lista->addItem(elem.toString());
-        }
-        return;
-    }
-    if (stringaLista.isEmpty())
-        return;
-    for (const QString& voce : stringaLista.split(SeparatoreVoci))
-        lista->addItem(QString(voce).replace(SeparatoreElenco, SeparatoreVoci));
-}
-
-namespace {
-
-void TogliVoce(QListWidget* lista, const QString& valore)
-{
-    const QString indice = IndiceInLista(lista, valore);
-    if (!indice.isEmpty())
-        delete lista->takeItem(indice.toInt());
-}
-
-} // namespace
-
-void TogliDaLista(QListWidget* lista, Connessione& cn, const Sql& sql, const QString& stringaLista)
-{
-    if (!sql.isEmpty() && cn.Aperta()) {
-        Recordset rs;
-        ApriRecordset(rs, cn, sql);
-        for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-            const QVariant elem = rs.Valore(QStringLiteral("Elem"));
-            if (!elem.isNull() && !elem.toString().isEmpty())
-                TogliVoce(lista, elem.toString());
-        }
-        return;
-    }
-    if (stringaLista.isEmpty())
-        return;
-    for (const QString& voce : stringaLista.split(SeparatoreVoci))
-        TogliVoce(lista, voce);
-}
-
-QString IndiceInLista(QListWidget* lista, const QString& valore)
-{
-    const qsizetype separatore = valore.indexOf(SeparatoreElenco);
-    const QString chiave = separatore < 0 ? valore : valore.left(separatore);
-    if (chiave.isEmpty())
-        return {};
-    for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->text() == chiave)
-            return QString::number(i);
-    return {};
-}
-
-QString VerificaLunghezza(const QString& valore, const QString& tabella, const QString& colonna)
-{
-    const std::optional<int> larghezza = LarghezzaColonna(tabella, colonna);
-    if (!larghezza) {
-        Dialoghi::Corrente().Messaggio(QStringLiteral("Errore nella struttura del database."),
-                                       QStringLiteral("Contattare l'amministratore del sistema!"),
-                                       Icona::Critica);
-        return {};
-    }
-    if (*larghezza == 0)
-        return valore;
-    // The databases count characters (code points), not UTF-16 units: a character outside the basic
-    // plane counts once and is never cut in half.
-    qsizetype fine = 0;
-    for (int caratteri = 0; caratteri < *larghezza && fine < valore.size(); ++caratteri) {
-        const bool coppia = valore.at(fine).isHighSurrogate() && fine + 1 < valore.size() &&
-                            valore.at(fine + 1).isLowSurrogate();
-        fine += coppia ? 2 : 1;
-    }
-    if (fine == valore.size())
-        return valore;
-    Dialoghi::Corrente().Messaggio(
-        QStringLiteral("Causa l'eccessiva lunghezza, una o più informazioni verranno troncate."),
-        TitoloInformazione, Icona::Informazione);
-    return valore.left(fine);
 }
 
 QString DataOraCorrente()
@@ -151,12 +24,11 @@ void AggiornaStato(const QString& tabella, const QString& etichetta, const QStri
                              Sql(" AND Utente = ") + V(UtenteCorrente));
 }
 
-void AggiornaEliminato(const QString& tabella, const QString& chiaveNodo, const QString& vecchio,
+void AggiornaEliminato(const QString& tabella, const QString& etichetta, const QString& vecchio,
                        const QString& nuovo)
 {
-    if (chiaveNodo.isEmpty())
+    if (etichetta.isEmpty())
         return;
-    const QString etichetta = chiaveNodo.right(10);
     Esegui(CnPrincipale, Sql(QStringLiteral("UPDATE %1 SET Eliminato = ").arg(IdentificatoreTabella(tabella))) +
                              V(nuovo.toInt()) + Sql(" WHERE ") + SqlEtichetta() + Sql(" = ") + V(etichetta) +
                              Sql(" AND Utente = ") + V(UtenteCorrente) + Sql(" AND Eliminato = ") +

@@ -11,6 +11,7 @@
 #include "data/Dati.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 #include "login/Menu.h"
 #include "login/SySManMenu.h"
 #include "platform/CursoreAttesa.h"

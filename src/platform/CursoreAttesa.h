@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 // The hourglass pointer for the lifetime of the scope.
 class CursoreAttesa
 {
 public:
-    CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursoreAttesa() { QApplication::restoreOverrideCursor(); }
+    CursoreAttesa() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursoreAttesa() { QGuiApplication::restoreOverrideCursor(); }
     CursoreAttesa(const CursoreAttesa&) = delete;
     CursoreAttesa& operator=(const CursoreAttesa&) = delete;
 };

@@ -1,97 +1,58 @@
 #include "platform/Dialoghi.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QDebug>
 #include <QRegularExpression>
 
 namespace {
 
-class DialoghiReali final : public Dialoghi
+// Without windows nobody can answer: each box is written to the log and answered as a box closed
+// without a choice, so a program without windows never waits for a click.
+class DialoghiNelRegistro final : public Dialoghi
 {
 public:
-    Risposta Messaggio(const QString& testo, const QString& titolo, Icona icona, Pulsanti pulsanti) override
+    Risposta Messaggio(const QString& testo, const QString& titolo, Icona, Pulsanti pulsanti) override
     {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(titolo.isEmpty() ? QString::fromLatin1(NomeApplicazione) : titolo);
-        box.setText(testo);
-        switch (icona) {
-        case Icona::Nessuna: box.setIcon(QMessageBox::NoIcon); break;
-        case Icona::Critica: box.setIcon(QMessageBox::Critical); break;
-        case Icona::Esclamazione: box.setIcon(QMessageBox::Warning); break;
-        case Icona::Informazione: box.setIcon(QMessageBox::Information); break;
-        case Icona::Domanda: box.setIcon(QMessageBox::Question); break;
-        }
+        qWarning().noquote() << (titolo.isEmpty() ? QString::fromLatin1(NomeApplicazione) : titolo) << testo;
         switch (pulsanti) {
-        case Pulsanti::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case Pulsanti::OkAnnulla: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case Pulsanti::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        case Pulsanti::SiNoPredefinitoNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::No);
-            break;
-        case Pulsanti::SiNoAnnulla:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
+        case Pulsanti::Ok: return Risposta::Ok;
+        case Pulsanti::SiNo:
+        case Pulsanti::SiNoPredefinitoNo: return Risposta::No;
+        case Pulsanti::OkAnnulla:
+        case Pulsanti::SiNoAnnulla: return Risposta::Annulla;
         }
-        switch (box.exec()) {
-        case QMessageBox::Yes: return Risposta::Si;
-        case QMessageBox::No: return Risposta::No;
-        case QMessageBox::Cancel: return Risposta::Annulla;
-        default:
-            return pulsanti == Pulsanti::SiNo || pulsanti == Pulsanti::SiNoPredefinitoNo ? Risposta::No
-                                                                                          : Risposta::Ok;
-        }
+        return Risposta::Annulla;
     }
-
-    QString InputBox(const QString& prompt, const QString& titolo, const QString& predefinito) override
+    QString InputBox(const QString& prompt, const QString& titolo, const QString&) override
     {
-        bool ok = false;
-        const QString testo = QInputDialog::getText(QApplication::activeWindow(),
-                                                    titolo.isEmpty() ? QString::fromLatin1(NomeApplicazione)
-                                                                     : titolo,
-                                                    prompt, QLineEdit::Normal, predefinito, &ok);
-        return ok ? testo : QString();
+        qWarning().noquote() << (titolo.isEmpty() ? QString::fromLatin1(NomeApplicazione) : titolo) << prompt;
+        return {};
     }
-
-    QString ApriFileDialogo(QWidget* proprietario, const QString& filtro, const QString& cartellaIniziale,
-                            const QString& titolo) override
-    {
-        return QFileDialog::getOpenFileName(proprietario, titolo, cartellaIniziale, FiltroQt(filtro));
-    }
-
-    QString SelezionaCartellaDialogo(QWidget* proprietario, const QString& titolo,
-                                     const QString& cartellaIniziale) override
-    {
-        return QFileDialog::getExistingDirectory(proprietario, titolo, cartellaIniziale);
-    }
-
-    bool StampanteDialogo(QWidget* proprietario, QPrinter& stampante) override
-    {
-        QPrintDialog dialogo(&stampante, proprietario);
-        return dialogo.exec() == QDialog::Accepted;
-    }
+    QString ApriFileDialogo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString SelezionaCartellaDialogo(QWidget*, const QString&, const QString&) override { return {}; }
+    bool StampanteDialogo(QWidget*, QPrinter&) override { return false; }
 };
 
+Dialoghi* g_propri = nullptr;
 Dialoghi* g_sostituto = nullptr;
 
 } // namespace
 
 Dialoghi& Dialoghi::Corrente()
 {
-    static DialoghiReali reali;
-    return g_sostituto ? *g_sostituto : reali;
+    static DialoghiNelRegistro registro;
+    if (g_sostituto)
+        return *g_sostituto;
+    return g_propri ? *g_propri : registro;
 }
 
 void Dialoghi::Imposta(Dialoghi* dialoghi) { g_sostituto = dialoghi; }
 
+void Dialoghi::ImpostaPropri(Dialoghi* dialoghi) { g_propri = dialoghi; }
+
 QString FiltroQt(const QString& filtro)
 {
-    // "*.*" meant every file where the historic dialogs came from; here it would hide every file
-    // whose name has no dot (programs, "LEGGIMI"), so it becomes "*".
+    // "*.*" in the program's filters means every file; to Qt it would hide every file whose name has
+    // no dot (programs, "LEGGIMI"), so it becomes "*".
     const auto modelliQt = [](const QString& modelli) {
         QStringList voci = modelli.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts);
         for (QString& voce : voci)

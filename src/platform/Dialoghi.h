@@ -39,9 +39,13 @@ public:
     // Printer choice; false when cancelled.
     virtual bool StampanteDialogo(QWidget* proprietario, QPrinter& stampante) = 0;
 
+    // The stand-in when a test set one, else the program's own boxes, else the log (see
+    // DialoghiFinestre.h): the data layer reports through here without depending on widgets.
     static Dialoghi& Corrente();
-    // Replaces the process-wide instance (tests); nullptr goes back to the real one. Not owned.
+    // Replaces the process-wide instance (tests); nullptr goes back to the program's own. Not owned.
     static void Imposta(Dialoghi* dialoghi);
+    // The program's own boxes, set once at start (UsaDialoghiFinestre). Not owned.
+    static void ImpostaPropri(Dialoghi* dialoghi);
 };
 
 // Name shown in the title of boxes that have none of their own.

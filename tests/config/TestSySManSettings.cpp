@@ -3,6 +3,7 @@
 #include "config/SySManSettings.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
+#include "data/Utente.h"
 #include "support/Prova.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "data/Dati.h"
 #include "data/FileInTabella.h"
+#include "data/Recordset.h"
 #include "support/Prova.h"
 
 #include <QCryptographicHash>

@@ -10,6 +10,7 @@
 #include "data/FileInTabella.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 #include "joborders/ElencoCommesse.h"
 #include "login/Login.h"
 #include "login/Menu.h"

@@ -1,5 +1,6 @@
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
+#include "platform/DialoghiFinestre.h"
 #include "platform/Shell.h"
 #include "platform/Sistema.h"
 #include "support/Prova.h"
@@ -12,6 +13,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +64,31 @@ class TestPiattaforma : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { UsaDialoghiFinestre(); }
+
+    // Before the program sets its own boxes nobody could answer one: none waits for a click.
+    void senzaFinestre_data()
+    {
+        QTest::addColumn<Pulsanti>("pulsanti");
+        QTest::addColumn<Risposta>("attesa");
+        QTest::newRow("ok") << Pulsanti::Ok << Risposta::Ok;
+        QTest::newRow("sì/no") << Pulsanti::SiNo << Risposta::No;
+        QTest::newRow("ok/annulla") << Pulsanti::OkAnnulla << Risposta::Annulla;
+        QTest::newRow("sì/no/annulla") << Pulsanti::SiNoAnnulla << Risposta::Annulla;
+    }
+    void senzaFinestre()
+    {
+        Dialoghi::ImpostaPropri(nullptr);
+        const auto ripristino = qScopeGuard([] { UsaDialoghiFinestre(); });
+        QFETCH(Pulsanti, pulsanti);
+        QFETCH(Risposta, attesa);
+        QTest::ignoreMessage(QtWarningMsg, "Domanda: Uscire?");
+        QCOMPARE(Dialoghi::Corrente().Messaggio(QStringLiteral("Uscire?"), TitoloDomanda, Icona::Domanda, pulsanti),
+                 attesa);
+        QTest::ignoreMessage(QtWarningMsg, "Dovi Codice?");
+        QCOMPARE(Dialoghi::Corrente().InputBox(QStringLiteral("Codice?")), QString());
+    }
+
     void filtroQt_data()
     {
         QTest::addColumn<QString>("storico");

@@ -10,6 +10,7 @@
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/Utente.h"
 #include "login/Login.h"
 #include "login/Menu.h"
 #include "login/SySManMenu.h"

@@ -1,0 +1,4 @@
+#include "data/Utente.h"
+
+QString UtenteCorrente;
+QString UtenteWindows;
