@@ -3,16 +3,13 @@
 // Combo boxes and lists filled from the database or from a list string.
 
 #include "data/Connessione.h"
+#include "data/Dati.h"
 #include "data/Sql.h"
 
 #include <QString>
 
 class QComboBox;
 class QListWidget;
-
-// Separators of list strings: entries, and fields within an entry.
-inline const QString SeparatoreVoci = QStringLiteral(" - ");
-inline const QString SeparatoreElenco = QStringLiteral(" \u00F7 ");
 
 // Fills the combo's list with the non-empty Elem values (blanks trimmed); keeps the typed text only when
 // a row equals it exactly.

@@ -1,9 +1,10 @@
-#include "Albero.h"
+#include "consultation/Albero.h"
 
-#include "QueryAlbero.h"
 #include "common/Obj.h"
+#include "consultation/QueryAlbero.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
 

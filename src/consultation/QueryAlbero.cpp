@@ -1,4 +1,4 @@
-#include "QueryAlbero.h"
+#include "consultation/QueryAlbero.h"
 
 #include "data/Dati.h"
 

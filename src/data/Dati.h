@@ -6,6 +6,10 @@
 
 #include <QString>
 
+// Separators of list strings: entries, and fields within an entry.
+inline const QString SeparatoreVoci = QStringLiteral(" - ");
+inline const QString SeparatoreElenco = QStringLiteral(" \u00F7 ");
+
 // The protocol label of a TbDocumenti or DocInviati row in SQL: number padded to five digits, "-", year.
 // `alias` names the table ("d." for "d.Numero"), empty for none.
 Sql SqlEtichetta(const QString& alias = {});

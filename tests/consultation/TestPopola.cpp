@@ -6,6 +6,7 @@
 #include "consultation/RegistroConsultazione.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 
 #include <QDate>
 #include <QTest>
