@@ -3,8 +3,10 @@
 #include "ui_ElencoCommesse.h"
 
 #include "common/Comuni.h"
+#include "common/Elenchi.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 #include "joborders/Pianificazione.h"
 #include "joborders/QueryCommesse.h"
 #include "platform/CursoreAttesa.h"

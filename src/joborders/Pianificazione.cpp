@@ -2,6 +2,7 @@
 
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 #include "joborders/QueryCommesse.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"

@@ -4,6 +4,7 @@
 
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,11 @@
 // The job-order list, offscreen, on both engines.
 
-#include "Commesse.h"
 #include "consultation/QueryAlbero.h"
 #include "consultation/QueryFiltri.h"
-#include "support/Prova.h"
+#include "joborders/Commesse.h"
 #include "joborders/ElencoCommesse.h"
 #include "joborders/QueryCommesse.h"
+#include "support/Prova.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The phase closing after a delivery letter, and the planning lock, on both engines.
 
-#include "Commesse.h"
-#include "support/Prova.h"
 #include "joborders/ChiusuraFase.h"
+#include "joborders/Commesse.h"
 #include "joborders/Pianificazione.h"
 #include "joborders/QueryCommesse.h"
+#include "support/Prova.h"
 
 #include <QAction>
 #include <QMenu>
