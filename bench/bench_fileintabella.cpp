@@ -280,20 +280,20 @@ bool ApriDatabase(Motore motore, const QString& cartella, const QString& server,
             return false;
         vuoto.close();
         if (!ApriConnessione(CnPrincipale, nomeDb, QStringLiteral("SQLite"),
-                             QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(cartella, nomeDb)))
+                             CreaStringaConnessione(ProviderSQLite, nomeDb, cartella)))
             return false;
     } else {
         nomeDb = QStringLiteral("dovi_bench_%1").arg(QCoreApplication::applicationPid());
         Connessione amministrazione(QStringLiteral("bench-amministrazione"));
         if (!ApriConnessione(
                 amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
-                QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
+                CreaStringaConnessione(ProviderPostgreSQL, QStringLiteral("postgres"), server)))
             return false;
         Esegui(amministrazione, Sql(QStringLiteral("CREATE DATABASE %1").arg(nomeDb)));
         ChiudiConnessione(amministrazione);
         if (!ApriConnessione(
                 CnPrincipale, nomeDb, QStringLiteral("PostgreSQL"),
-                QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nomeDb, server)))
+                CreaStringaConnessione(ProviderPostgreSQL, nomeDb, server)))
             return false;
     }
     CreaSchema(CnPrincipale, false);
@@ -308,7 +308,7 @@ void ChiudiDatabase(Motore motore, const QString& server, const QString& nomeDb)
     Connessione amministrazione(QStringLiteral("bench-amministrazione"));
     if (ApriConnessione(
             amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
-            QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
+            CreaStringaConnessione(ProviderPostgreSQL, QStringLiteral("postgres"), server)))
         Esegui(amministrazione, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeDb)));
 }
 

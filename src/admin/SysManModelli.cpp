@@ -17,13 +17,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QTableWidget>
 
 namespace {
-
-QPointer<SysManModelli> g_sysManModelli;
 
 const QString TabellaModelli = QStringLiteral("tbModelli");
 const QString TitoloInserimento = QStringLiteral("Inserimento di un nuovo modello");
@@ -98,31 +95,10 @@ SysManModelli::SysManModelli(QWidget* parent) : QWidget(parent), m_ui(new Ui::Sy
         ImpostaTabella(Sql());
         MostraErrore(e);
     }
-    CentraFinestra(this);
+    Centra();
 }
 
 SysManModelli::~SysManModelli() = default;
-
-SysManModelli& SysManModelli::Corrente()
-{
-    if (!g_sysManModelli) {
-        CursoreAttesa attesa;
-        g_sysManModelli = new SysManModelli;
-        // Closing unloads the window: the next opening reads the templates again.
-        g_sysManModelli->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    return *g_sysManModelli;
-}
-
-bool SysManModelli::Caricato()
-{
-    return !g_sysManModelli.isNull();
-}
-
-void SysManModelli::Reimposta()
-{
-    delete g_sysManModelli.data();
-}
 
 void SysManModelli::ImpostaTabella(const Sql& sql)
 {
@@ -402,5 +378,6 @@ void SysManModelli::cmdElimina_Click()
 void SysManModelli::closeEvent(QCloseEvent* evento)
 {
     evento->accept();
+    Scarica();
     emit Chiusa();
 }

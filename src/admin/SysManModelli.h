@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FinestraUnica.h"
 #include "data/Sql.h"
 
 #include <QScopedPointer>
@@ -11,7 +12,7 @@ class SysManModelli;
 
 // The administrator's maintenance of the document templates in tbModelli: add, attach a file, view,
 // edit code and description in the grid, delete.
-class SysManModelli : public QWidget
+class SysManModelli : public QWidget, public FinestraUnica<SysManModelli>
 {
     Q_OBJECT
     Q_DISABLE_COPY(SysManModelli)
@@ -20,11 +21,8 @@ public:
     explicit SysManModelli(QWidget* parent = nullptr);
     ~SysManModelli() override;
 
-    // The process-wide window, loaded on first use; closing it unloads it, so the next use loads it again.
-    static SysManModelli& Corrente();
-    static bool Caricato();
-    // Destroys the window (tests, end of the program).
-    static void Reimposta();
+    // The process-wide window is SysManModelli::Corrente(); closing it unloads it, so the next use
+    // loads it again and reads the templates anew.
 
     // Fills the grid from the statement: one row per template, one empty row when there is none.
     void ImpostaTabella(const Sql& sql);

@@ -1,10 +1,10 @@
 #include "common/Installazione.h"
-#include "config/Configurazione.h"
 #include "config/SySManSettings.h"
 #include "login/Login.h"
 #include "login/Menu.h"
 #include "login/SySManMenu.h"
 #include "platform/DialoghiFinestre.h"
+#include "platform/Sistema.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -29,18 +29,11 @@ int main(int argc, char* argv[])
 
     CaricaInstallazione();
 
-    // An end asked before the event loop runs (the start-up's own dialogs) still ends the program.
-    bool terminato = false;
-    TerminaProgramma = [&terminato] {
-        terminato = true;
-        QCoreApplication::quit();
-    };
-    CollegaLogin();
-
     // The login window loads: configuration, connections, automatic or typed login.
     Login::Corrente();
 
-    const int esito = terminato ? 0 : QApplication::exec();
+    // An end asked before the event loop runs (the start-up's own dialogs) still ends the program.
+    const int esito = Sistema::Corrente().Terminato() ? 0 : QApplication::exec();
 
     SySManSettings::Reimposta();
     SySManMenu::Reimposta();

@@ -18,10 +18,6 @@ QString ImageViewer_Path;
 QString StringaConnessione;
 QString StringaConnessioneStorico;
 
-std::function<void(bool richiestaPassword)> AvviaLogin;
-std::function<void()> MostraMenuAmministratore;
-std::function<void()> TerminaProgramma = [] { QCoreApplication::quit(); };
-
 namespace {
 
 QString g_cartella;
@@ -56,7 +52,29 @@ void MostraErrore(const char* azione, const QString& motivo)
                                    TitoloErrore, Icona::Critica);
 }
 
+// The connection string of a provider, database name and server or folder read from the settings; the
+// empty text, with a message, when the name or the server cannot stand in it.
+QString StringaDalleImpostazioni(const QString& provider, const char* chiaveNome, const QString& nomeDb,
+                                 const char* chiaveServer, const QString& server)
+{
+    const QString motivo = ValoreNonPortabile({{chiaveNome, &nomeDb}, {chiaveServer, &server}});
+    if (!motivo.isEmpty()) {
+        Dialoghi::Corrente().Messaggio(motivo, TitoloErrore, Icona::Critica);
+        return {};
+    }
+    return CreaStringaConnessione(provider, nomeDb, server);
+}
+
 } // namespace
+
+QString ValoreNonPortabile(std::initializer_list<std::pair<const char*, const QString*>> valori)
+{
+    for (const auto& [chiave, valore] : valori)
+        if (!PortabileInStringaConnessione(*valore))
+            return QStringLiteral("Il valore di %1 ('%2') non può contenere il carattere ';'.")
+                .arg(QLatin1String(chiave), *valore);
+    return {};
+}
 
 void AzzeraConfigurazione()
 {
@@ -81,7 +99,7 @@ QString PercorsoConfigurazione()
     return CartellaConfigurazione() + QStringLiteral("/config.cfg");
 }
 
-bool CaricaConfigurazione()
+bool CaricaConfigurazione(const std::function<void()>& mostraImpostazioni)
 {
     const QString percorso = PercorsoConfigurazione();
     // A file that could not be created is not read: its message has been shown, the settings stay as
@@ -91,8 +109,7 @@ bool CaricaConfigurazione()
         LeggiConfigurazione();
     if (ConfigurazioneCompleta())
         return false;
-    if (MostraImpostazioniModale)
-        MostraImpostazioniModale();
+    mostraImpostazioni();
     return true;
 }
 
@@ -108,8 +125,9 @@ bool LeggiConfigurazione()
         for (const auto& i : Impostazioni)
             if (voce.chiave == QString::fromLatin1(i.chiave).toUpper())
                 *i.valore = voce.valore;
-    StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
-    StringaConnessioneStorico = CreaStringaConnessione(ProviderStorico, NomeDbStorico, NS_DD_Storico);
+    StringaConnessione = StringaDalleImpostazioni(ProviderDovi, "NomeDbDovi", NomeDbDovi, "NS_DD_Dovi", NS_DD_Dovi);
+    StringaConnessioneStorico = StringaDalleImpostazioni(ProviderStorico, "NomeDbStorico", NomeDbStorico,
+                                                         "NS_DD_Storico", NS_DD_Storico);
     return true;
 }
 
@@ -138,12 +156,4 @@ bool ConfigurazioneCompleta()
         if (valore->isEmpty())
             return false;
     return true;
-}
-
-QString CreaStringaConnessione(const QString& provider, const QString& nomeDb, const QString& server)
-{
-    if (provider == ProviderPostgreSQL)
-        return QStringLiteral("Provider=PostgreSQL;Initial Catalog=") + nomeDb +
-               QStringLiteral(";Data Source=") + server;
-    return QStringLiteral("Provider=SQLite;Data Source=") + server + u'/' + nomeDb;
 }

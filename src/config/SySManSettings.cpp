@@ -9,17 +9,13 @@
 #include "data/Utente.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
+#include "platform/Sistema.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-
-std::function<void()> MostraImpostazioniModale = [] { SySManSettings::MostraModale(); };
 
 namespace {
-
-QPointer<SySManSettings> g_istanza;
 
 void MostraErroreImprevisto(const QString& descrizione)
 {
@@ -68,27 +64,14 @@ SySManSettings::SySManSettings(QWidget* parent) : QDialog(parent), m_ui(new Ui::
     connect(m_ui->cmdDirImageViewer, &QPushButton::clicked, this, &SySManSettings::ScegliVisualizzatore);
 
     Carica();
-    FinestraFissa(this);
-    CentraFinestra(this);
+    Fissa();
 }
 
 SySManSettings::~SySManSettings() = default;
 
-SySManSettings& SySManSettings::Istanza()
-{
-    if (!g_istanza)
-        g_istanza = new SySManSettings;
-    return *g_istanza;
-}
-
-void SySManSettings::Reimposta()
-{
-    delete g_istanza.data();
-}
-
 void SySManSettings::MostraModale()
 {
-    SySManSettings& dialogo = Istanza();
+    SySManSettings& dialogo = Corrente();
     dialogo.m_connessioneFallita = false;
     if (!dialogo.isVisible())
         dialogo.Carica();
@@ -97,7 +80,7 @@ void SySManSettings::MostraModale()
 
 void SySManSettings::MostraNonModale(bool connessioneFallita)
 {
-    SySManSettings& dialogo = Istanza();
+    SySManSettings& dialogo = Corrente();
     dialogo.m_connessioneFallita = connessioneFallita;
     if (!dialogo.isVisible())
         dialogo.Carica();
@@ -108,8 +91,12 @@ void SySManSettings::MostraNonModale(bool connessioneFallita)
 
 void SySManSettings::Nascondi()
 {
-    if (g_istanza)
-        g_istanza->hide();
+    if (!Caricato())
+        return;
+    SySManSettings& dialogo = Corrente();
+    // Nobody waits for this showing's closing any more.
+    disconnect(&dialogo, &SySManSettings::Chiusa, nullptr, nullptr);
+    dialogo.hide();
 }
 
 void SySManSettings::Carica()
@@ -185,6 +172,20 @@ void SySManSettings::ScegliVisualizzatore()
 
 void SySManSettings::Salva()
 {
+    // A value that a connection string cannot carry is refused whole: nothing changes or is written,
+    // and the boxes keep what was typed.
+    const QString nomeDovi = m_ui->txtNomeDatabaseDovi->text().trimmed();
+    const QString serverDovi = m_ui->txtNS_DD_Dovi->text().trimmed();
+    const QString nomeStorico = m_ui->txtNomeDatabaseStorico->text().trimmed();
+    const QString serverStorico = m_ui->txtNS_DD_Storico->text().trimmed();
+    const QString motivo = ValoreNonPortabile({{"NomeDbDovi", &nomeDovi},
+                                               {"NS_DD_Dovi", &serverDovi},
+                                               {"NomeDbStorico", &nomeStorico},
+                                               {"NS_DD_Storico", &serverStorico}});
+    if (!motivo.isEmpty()) {
+        Dialoghi::Corrente().Messaggio(motivo, TitoloErrore, Icona::Critica);
+        return;
+    }
     NomeDbDovi = m_ui->txtNomeDatabaseDovi->text().trimmed();
     TabBinaryDoc = m_ui->txtTabBinaryDoc->text().trimmed();
     NS_DD_Dovi = m_ui->txtNS_DD_Dovi->text().trimmed();
@@ -240,19 +241,13 @@ bool SySManSettings::Chiusura()
                 return false;
             done(QDialog::Rejected);
             m_connessioneFallita = false;
-            if (TerminaProgramma)
-                TerminaProgramma();
+            Sistema::Corrente().Termina();
             return true;
         }
         m_connessioneFallita = false;
         done(QDialog::Rejected);
 
-        if (login) {
-            if (AvviaLogin)
-                AvviaLogin(false);
-        } else if (MostraMenuAmministratore) {
-            MostraMenuAmministratore();
-        }
+        emit Chiusa(login ? RipetiLogin : MenuAmministratore);
     } catch (const ErroreDatabase& errore) {
         MostraErroreImprevisto(errore.Descrizione());
     } catch (const std::exception& errore) {

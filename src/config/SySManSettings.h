@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FinestraUnica.h"
 #include "common/Obj.h"
 
 #include <QDialog>
@@ -14,8 +15,10 @@ namespace Ui {
 class SySManSettings;
 }
 
-// The settings dialog: edits the nine values of config.cfg.
-class SySManSettings : public QDialog
+// The settings dialog: edits the nine values of config.cfg. Whoever shows it connects Chiusa for
+// that showing (Qt::SingleShotConnection): hiding it without a closing (Nascondi) drops those
+// connections.
+class SySManSettings : public QDialog, public FinestraUnica<SySManSettings>
 {
     Q_OBJECT
     Q_DISABLE_COPY(SySManSettings)
@@ -24,10 +27,10 @@ public:
     explicit SySManSettings(QWidget* parent = nullptr);
     ~SySManSettings() override;
 
-    // The process-wide dialog, created on first use.
-    static SySManSettings& Istanza();
-    // Destroys the process-wide dialog (tests).
-    static void Reimposta();
+    // What the closing asks for: the login again with the settings in memory (the person at the desk
+    // is the one logged in by login name, or nobody is logged in yet), or the administrator's menu.
+    enum Seguito { RipetiLogin, MenuAmministratore };
+    Q_ENUM(Seguito)
     // At start-up, when the settings are incomplete: returns once the dialog has been closed.
     static void MostraModale();
     // From the administrator's menu, or after the login could not open the main database
@@ -41,6 +44,10 @@ public:
     void Carica();
     // "Salva": the boxes and options into the settings, both connection strings, config.cfg.
     void Salva();
+
+signals:
+    // The dialog has been closed, and the program goes on (leaving the program ends it instead).
+    void Chiusa(SySManSettings::Seguito seguito);
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

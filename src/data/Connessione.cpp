@@ -45,6 +45,21 @@ bool Connessione::Aperta() const
 
 QSqlDatabase Connessione::Database() const { return QSqlDatabase::database(m_nome, false); }
 
+QString CreaStringaConnessione(const QString& provider, const QString& nomeDb, const QString& server)
+{
+    if (!PortabileInStringaConnessione(nomeDb) || !PortabileInStringaConnessione(server))
+        return {};
+    if (provider == ProviderPostgreSQL)
+        return QStringLiteral("Provider=PostgreSQL;Initial Catalog=") + nomeDb + QStringLiteral(";Data Source=") +
+               server;
+    return QStringLiteral("Provider=SQLite;Data Source=") + server + u'/' + nomeDb;
+}
+
+bool PortabileInStringaConnessione(const QString& valore)
+{
+    return !valore.contains(u';');
+}
+
 QString ParteStringaConnessione(const QString& stringa, const QString& chiave)
 {
     const QStringList parti = stringa.split(QLatin1Char(';'));

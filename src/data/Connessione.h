@@ -75,5 +75,17 @@ bool ProvaConnessione(const QString& nomeDb, const QString& provider, const QStr
 // Why the connection is not open: the reason of its last failed opening, or that it was never opened.
 QString MotivoConnessioneChiusa(const Connessione& cn);
 
+// Provider values of the two engines.
+inline const QString ProviderPostgreSQL = QStringLiteral("PostgreSQL");
+inline const QString ProviderSQLite = QStringLiteral("SQLite");
+
+// The one rule for connection strings: "Provider=PostgreSQL;Initial Catalog=N;Data Source=S" for the
+// PostgreSQL provider (exact comparison), otherwise "Provider=SQLite;Data Source=S/N". The empty text
+// (which opens nothing) when the name or the server cannot be carried whole.
+QString CreaStringaConnessione(const QString& provider, const QString& nomeDb, const QString& server);
+// False for a value holding ";": in a connection string it would end the part and start another one
+// ("a.db;Data Source=/altro").
+bool PortabileInStringaConnessione(const QString& valore);
+
 // Parses a connection string into its "Key=Value" parts (keys compared without case).
 QString ParteStringaConnessione(const QString& stringa, const QString& chiave);

@@ -20,12 +20,9 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
-
-QPointer<Login> g_login;
 
 Sql LetturaUtente(const QString& colonna, const QString& identificativo)
 {
@@ -56,6 +53,38 @@ bool DatabaseInutilizzabile(const ErroreDatabase& errore)
     }
 }
 
+// The main menu, wired once at its load: what it reports comes back to the login even after an
+// automatic login has unloaded this window.
+Menu& MenuCollegato()
+{
+    if (!Menu::Caricato()) {
+        Menu& menu = Menu::Corrente();
+        QObject::connect(&menu, &Menu::CambiaUtente, &menu, [] { Login::Corrente().Caricamento(true); });
+        QObject::connect(&menu, &Menu::RipetiLogin, &menu, [] { Login::Corrente().Caricamento(false); });
+    }
+    return Menu::Corrente();
+}
+
+// Shows the settings dialog (modally at start-up); its closing runs the login again or shows the
+// administrator's menu.
+void MostraImpostazioni(bool modale, bool connessioneFallita = false)
+{
+    SySManSettings& dialogo = SySManSettings::Corrente();
+    QObject::connect(
+        &dialogo, &SySManSettings::Chiusa, &dialogo,
+        [](SySManSettings::Seguito seguito) {
+            if (seguito == SySManSettings::RipetiLogin)
+                Login::Corrente().Caricamento(false);
+            else
+                MenuCollegato().MostraAmministratore();
+        },
+        Qt::SingleShotConnection);
+    if (modale)
+        SySManSettings::MostraModale();
+    else
+        SySManSettings::MostraNonModale(connessioneFallita);
+}
+
 } // namespace
 
 QString UtenteDelLogin(const QString& nomeWindows)
@@ -81,39 +110,16 @@ Login::Login(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorse(), new
     connect(m_ui->cmdCancel, &QPushButton::clicked, this, &Login::Annulla);
     connect(m_ui->txtName, &QLineEdit::returnPressed, m_ui->txtPSWD, [this] { m_ui->txtPSWD->setFocus(); });
     connect(m_ui->txtPSWD, &QLineEdit::returnPressed, this, &Login::cmdOk_Click);
-    FinestraFissa(this);
-    CentraFinestra(this);
+    Fissa();
 }
 
 Login::~Login() = default;
-
-Login& Login::Corrente()
-{
-    if (!g_login) {
-        // Registered before its load runs, so that what the load calls finds this window.
-        auto* finestra = new Login;
-        g_login = finestra;
-        finestra->Form_Load();
-        return *finestra;
-    }
-    return *g_login;
-}
-
-bool Login::Caricata()
-{
-    return !g_login.isNull();
-}
-
-void Login::Reimposta()
-{
-    delete g_login.data();
-}
 
 void Login::Form_Load()
 {
     setWindowTitle(TitoloFinestra(QStringLiteral("Login")));
     // When the settings dialog had to be shown, its closing has already started the login.
-    const bool impostazioniMostrate = CaricaConfigurazione();
+    const bool impostazioniMostrate = CaricaConfigurazione([] { MostraImpostazioni(true); });
     if (!impostazioniMostrate && UtenteCorrente.isEmpty())
         Caricamento(false);
 }
@@ -175,7 +181,7 @@ void Login::Caricamento(bool RichiestaPSWD)
 
     // The automatic login.
     UtenteCorrente = UtenteDelLogin(nome);
-    Menu& menu = Menu::Corrente();
+    Menu& menu = MenuCollegato();
     Autorizzazioni();
     menu.ScriviUtente(NomeProprio(UtenteCorrente));
     LasciaLogin(Riuscito);
@@ -250,7 +256,7 @@ void Login::cmdOk_Click()
     }
 
     UtenteCorrente = nome;
-    Menu& menu = Menu::Corrente();
+    Menu& menu = MenuCollegato();
     menu.ScriviUtente(NomeProprio(UtenteCorrente));
     Autorizzazioni();
     // The typed password is not kept in the hidden window.
@@ -260,7 +266,7 @@ void Login::cmdOk_Click()
 
 void Login::Autorizzazioni()
 {
-    Menu::Corrente().MostraSystemManager(UtenteCorrente.toLower() == QStringLiteral("amministratore"));
+    MenuCollegato().MostraSystemManager(UtenteCorrente.toLower() == QStringLiteral("amministratore"));
 }
 
 void Login::LasciaLogin(Esito esito)
@@ -268,11 +274,12 @@ void Login::LasciaLogin(Esito esito)
     if (esito == Riuscito) {
         SySManSettings::Nascondi();
         hide();
-        Menu::Corrente().show();
-        Menu::Corrente().activateWindow();
+        Menu& menu = MenuCollegato();
+        menu.show();
+        menu.activateWindow();
     } else {
         hide();
-        SySManSettings::MostraNonModale(true);
+        MostraImpostazioni(false, true);
     }
 }
 
@@ -293,30 +300,15 @@ void Login::AttendiDigitazione(QWidget* fuoco)
     fuoco->setFocus();
 }
 
-void Login::Scarica()
-{
-    hide();
-    if (g_login == this)
-        g_login = nullptr;
-    deleteLater();
-}
-
 void Login::Annulla()
 {
     // Nobody logged in: the main menu is never shown, the program ends.
     hide();
-    if (TerminaProgramma)
-        TerminaProgramma();
+    Sistema::Corrente().Termina();
 }
 
 void Login::closeEvent(QCloseEvent* evento)
 {
     evento->accept();
     Annulla();
-}
-
-void CollegaLogin()
-{
-    AvviaLogin = [](bool richiestaPassword) { Login::Corrente().Caricamento(richiestaPassword); };
-    MostraMenuAmministratore = [] { SySManMenu::Corrente().Mostra(); };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FinestraUnica.h"
+
 #include <QScopedPointer>
 
 class ErroreDatabase;
@@ -10,8 +12,10 @@ class Login;
 }
 
 // The login window: opens both databases, logs the person at the desk in by the login name alone or by
-// a typed name and password, and hands over to the main menu.
-class Login : public QWidget
+// a typed name and password, and hands over to the main menu. The program uses Login::Corrente(), whose
+// load reads the configuration and, at the first load of the run, starts the login; an automatic login
+// unloads the window.
+class Login : public QWidget, public FinestraUnica<Login>
 {
     Q_OBJECT
     Q_DISABLE_COPY(Login)
@@ -20,17 +24,9 @@ public:
     // How the window was left.
     enum Esito { Riuscito = 0, SenzaConnessione = 1 };
 
-    // The window alone, not loaded (tools that picture it); the program uses Corrente().
+    // The window alone, not loaded (tools that picture it).
     explicit Login(QWidget* parent = nullptr);
     ~Login() override;
-
-    // The process-wide window, loaded on first use (its load reads the configuration and, at the first
-    // load of the run, starts the login).
-    static Login& Corrente();
-    // True while the window is loaded (an automatic login unloads it).
-    static bool Caricata();
-    // Destroys the window at once (tests, end of the program).
-    static void Reimposta();
 
     // Reconnects both databases, takes the login name and either tries the automatic login or prepares
     // the window for a typed one.
@@ -47,6 +43,7 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    friend FinestraUnica<Login>;
     // The window's load.
     void Form_Load();
     // Leaves the window with the outcome: Riuscito shows the main menu, SenzaConnessione the settings.
@@ -58,14 +55,9 @@ private:
     void DatabaseNonUtilizzabile(const ErroreDatabase& errore);
     // Shows the window for a typed login, the focus in the box.
     void AttendiDigitazione(QWidget* fuoco);
-    // The automatic login closes the window: it is unloaded, a later use loads it again.
-    void Scarica();
 
     const QScopedPointer<Ui::Login> m_ui;
 };
-
-// Fills in the configuration's hooks that start the login again and show the administrator's menu.
-void CollegaLogin();
 
 // The name the secretariat's login maps to.
 inline const QString NomeSegreteria = QStringLiteral("Segreteria");

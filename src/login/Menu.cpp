@@ -10,21 +10,19 @@
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
 #include "joborders/ElencoCommesse.h"
-#include "login/Login.h"
 #include "login/SySManMenu.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
 #include "platform/Shell.h"
+#include "platform/Sistema.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace {
 
-QPointer<Menu> g_menu;
 
 void DocumentoNonVisualizzabile()
 {
@@ -46,30 +44,10 @@ Menu::Menu(QWidget* parent) : QWidget(parent), m_ui((InizializzaRisorse(), new U
     connect(m_ui->cmdImgFlussi, &QPushButton::clicked, this, &Menu::cmdImgFlussi_Click);
     connect(m_ui->cmdCambiaUtente, &QPushButton::clicked, this, &Menu::cmdCambiaUtente_Click);
     connect(m_ui->cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
-    FinestraFissa(this);
-    CentraFinestra(this);
+    Fissa();
 }
 
 Menu::~Menu() = default;
-
-Menu& Menu::Corrente()
-{
-    if (!g_menu) {
-        CursoreAttesa attesa;
-        g_menu = new Menu;
-    }
-    return *g_menu;
-}
-
-bool Menu::Caricato()
-{
-    return !g_menu.isNull();
-}
-
-void Menu::Reimposta()
-{
-    delete g_menu.data();
-}
 
 void Menu::ScriviUtente(const QString& nome)
 {
@@ -83,8 +61,15 @@ void Menu::MostraSystemManager(bool visibile)
 
 void Menu::cmdSystemManager_Click()
 {
+    MostraAmministratore();
+}
+
+void Menu::MostraAmministratore()
+{
     CursoreAttesa attesa;
     SySManMenu& amministratore = SySManMenu::Corrente();
+    connect(&amministratore, &SySManMenu::Chiuso, this, &QWidget::show, Qt::UniqueConnection);
+    connect(&amministratore, &SySManMenu::RipetiLogin, this, &Menu::RipetiLogin, Qt::UniqueConnection);
     hide();
     amministratore.Mostra();
 }
@@ -122,10 +107,8 @@ void Menu::cmdNuovoDocumento_Click()
 
 void Menu::cmdCambiaUtente_Click()
 {
-    // Loading the window again (after an automatic login) reads the configuration again.
-    Login::Corrente();
-    // Reopens the connections and empties both boxes; the window is shown with the focus in the name.
-    Login::Corrente().Caricamento(true);
+    // The login shows itself first, so that the program always has a window on the screen.
+    emit CambiaUtente();
     hide();
 }
 
@@ -180,6 +163,5 @@ void Menu::closeEvent(QCloseEvent* evento)
 {
     // The program ends at once: nothing is asked, saved or closed on the way.
     evento->accept();
-    if (TerminaProgramma)
-        TerminaProgramma();
+    Sistema::Corrente().Termina();
 }

@@ -5,17 +5,9 @@
 #include "admin/SysManModelli.h"
 #include "common/Comuni.h"
 #include "config/SySManSettings.h"
-#include "login/Menu.h"
 #include "platform/CursoreAttesa.h"
 
 #include <QCloseEvent>
-#include <QPointer>
-
-namespace {
-
-QPointer<SySManMenu> g_sysManMenu;
-
-} // namespace
 
 SySManMenu::SySManMenu(QWidget* parent) : QWidget(parent), m_ui(new Ui::SySManMenu)
 {
@@ -24,30 +16,10 @@ SySManMenu::SySManMenu(QWidget* parent) : QWidget(parent), m_ui(new Ui::SySManMe
     connect(m_ui->CmdSettings, &QPushButton::clicked, this, &SySManMenu::CmdSettings_Click);
     connect(m_ui->cmdModelli, &QPushButton::clicked, this, &SySManMenu::cmdModelli_Click);
     connect(m_ui->cmdChiudi, &QPushButton::clicked, this, &QWidget::close);
-    FinestraFissa(this);
-    CentraFinestra(this);
+    Fissa();
 }
 
 SySManMenu::~SySManMenu() = default;
-
-SySManMenu& SySManMenu::Corrente()
-{
-    if (!g_sysManMenu) {
-        CursoreAttesa attesa;
-        g_sysManMenu = new SySManMenu;
-    }
-    return *g_sysManMenu;
-}
-
-bool SySManMenu::Caricato()
-{
-    return !g_sysManMenu.isNull();
-}
-
-void SySManMenu::Reimposta()
-{
-    delete g_sysManMenu.data();
-}
 
 void SySManMenu::Mostra()
 {
@@ -59,7 +31,17 @@ void SySManMenu::CmdSettings_Click()
 {
     CursoreAttesa attesa;
     hide();
-    // Its closing brings this menu back (or, for an administrator logged in by login name, the login).
+    SySManSettings& impostazioni = SySManSettings::Corrente();
+    // Its closing brings this menu back, or (for an administrator logged in by login name) the login.
+    connect(
+        &impostazioni, &SySManSettings::Chiusa, this,
+        [this](SySManSettings::Seguito seguito) {
+            if (seguito == SySManSettings::RipetiLogin)
+                emit RipetiLogin();
+            else
+                Mostra();
+        },
+        Qt::SingleShotConnection);
     SySManSettings::MostraNonModale();
 }
 
@@ -76,5 +58,5 @@ void SySManMenu::cmdModelli_Click()
 void SySManMenu::closeEvent(QCloseEvent* evento)
 {
     evento->accept();
-    Menu::Corrente().show();
+    emit Chiuso();
 }

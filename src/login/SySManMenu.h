@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FinestraUnica.h"
+
 #include <QScopedPointer>
 #include <QWidget>
 
@@ -8,7 +10,7 @@ class SySManMenu;
 }
 
 // The administrator's menu: the settings dialog and the template maintenance.
-class SySManMenu : public QWidget
+class SySManMenu : public QWidget, public FinestraUnica<SySManMenu>
 {
     Q_OBJECT
     Q_DISABLE_COPY(SySManMenu)
@@ -17,18 +19,17 @@ public:
     explicit SySManMenu(QWidget* parent = nullptr);
     ~SySManMenu() override;
 
-    // The process-wide menu, loaded on first use.
-    static SySManMenu& Corrente();
-    static bool Caricato();
-    // Destroys the menu (tests, end of the program).
-    static void Reimposta();
-
     void Mostra();
     void CmdSettings_Click();
     void cmdModelli_Click();
 
+signals:
+    // The menu has been closed: the main menu shows itself again.
+    void Chiuso();
+    // The settings dialog asks for the login to run again (see SySManSettings::Chiusa).
+    void RipetiLogin();
+
 protected:
-    // Closing the administrator's menu goes back to the main menu.
     void closeEvent(QCloseEvent* evento) override;
 
 private:

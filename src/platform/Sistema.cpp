@@ -1,5 +1,6 @@
 #include "platform/Sistema.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <pwd.h>
@@ -13,6 +14,15 @@ public:
     QString NomeUtente() override { return UtenteDelProcesso(); }
     QDateTime Adesso() override { return QDateTime::currentDateTime(); }
     void Pausa(int millisecondi) override { QThread::msleep(static_cast<unsigned long>(millisecondi)); }
+    void Termina() override
+    {
+        m_terminato = true;
+        QCoreApplication::quit();
+    }
+    bool Terminato() const override { return m_terminato; }
+
+private:
+    bool m_terminato = false;
 };
 
 Sistema* g_sostituto = nullptr;

@@ -4,7 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
-// The operating system's facts: who sits at the desk, what time it is, how long to wait.
+// The operating system's facts: who sits at the desk, what time it is, how long to wait, and the
+// end of the program.
 class Sistema
 {
 public:
@@ -15,6 +16,11 @@ public:
     virtual QDateTime Adesso() = 0;
     // The pause after handing a document to the printer.
     virtual void Pausa(int millisecondi) = 0;
+    // Ends the program: the event loop stops; asked before the loop runs, the loop is never entered
+    // (see Terminato).
+    virtual void Termina() = 0;
+    // True once Termina() has been called.
+    virtual bool Terminato() const = 0;
 
     static Sistema& Corrente();
     static void Imposta(Sistema* sistema);

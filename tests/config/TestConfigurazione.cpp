@@ -1,4 +1,5 @@
 #include "config/Configurazione.h"
+#include "config/ImpostazioniProva.h"
 #include "support/Prova.h"
 
 #include <QDir>
@@ -32,17 +33,6 @@ const QByteArray Modello = "ProviderDovi = \r\nNomeDbDovi = \r\nTabBinaryDoc = \
                            "ProviderStorico = \r\nNomeDbStorico = \r\nNS_DD_Storico = \r\n"
                            "Documents_Path_Dovi = \r\nImageViewer_Path = \r\n";
 
-void Completa()
-{
-    ProviderDovi = "SQLite";
-    NomeDbDovi = "dovi.sqlite";
-    TabBinaryDoc = "TbBinary";
-    NS_DD_Dovi = "/srv/db";
-    Documents_Path_Dovi = "/home/mrossi/Archivio";
-    ImageViewer_Path = "/usr/bin/eog";
-    StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
-}
-
 } // namespace
 
 class TestConfigurazione : public QObject
@@ -51,7 +41,8 @@ class TestConfigurazione : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialoghiProva> m_dialoghi;
-    std::function<void()> m_modaleOriginale;
+    // Stands in for the settings dialog that CaricaConfigurazione shows when settings are missing.
+    const std::function<void()> m_mostraDialogo = [this] { ++m_dialogoMostrato; };
     int m_dialogoMostrato = 0;
 
     void Scrivi(const QByteArray& contenuto)
@@ -67,7 +58,6 @@ class TestConfigurazione : public QObject
     }
 
 private slots:
-    void initTestCase() { m_modaleOriginale = MostraImpostazioniModale; }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -75,11 +65,9 @@ private slots:
         AzzeraConfigurazione();
         m_dialoghi = std::make_unique<DialoghiProva>();
         m_dialogoMostrato = 0;
-        MostraImpostazioniModale = [this] { ++m_dialogoMostrato; };
     }
     void cleanup()
     {
-        MostraImpostazioniModale = m_modaleOriginale;
         m_dialoghi.reset();
         ImpostaCartellaConfigurazione({});
         m_dir.reset();
@@ -143,6 +131,45 @@ private slots:
         QVERIFY(m_dialoghi->mostrati.isEmpty());
     }
 
+    // A ";" would end the value inside the connection string and start a part of its own
+    // ("NomeDbDovi = a.db;b" opened a.db): such a setting is refused, with a message, and the database
+    // it names is not opened; the value stays, for the settings dialog to show.
+    void PuntoEVirgolaRifiutato_data()
+    {
+        QTest::addColumn<QByteArray>("riga");
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<QString>("stringa");
+        QTest::newRow("nome del database") << QByteArray("NomeDbDovi = a.db;b") << "NomeDbDovi"
+                                           << "StringaConnessione";
+        QTest::newRow("server") << QByteArray("NS_DD_Dovi = /srv;Provider=PostgreSQL") << "NS_DD_Dovi"
+                                << "StringaConnessione";
+        QTest::newRow("nome dello storico") << QByteArray("NomeDbStorico = s.db;x") << "NomeDbStorico"
+                                            << "StringaConnessioneStorico";
+        QTest::newRow("server dello storico") << QByteArray("NS_DD_Storico = ;") << "NS_DD_Storico"
+                                              << "StringaConnessioneStorico";
+    }
+    void PuntoEVirgolaRifiutato()
+    {
+        QFETCH(QByteArray, riga);
+        QFETCH(QString, chiave);
+        QFETCH(QString, stringa);
+        Scrivi("ProviderDovi = SQLite\r\nNomeDbDovi = dovi.sqlite\r\nTabBinaryDoc = TbBinary\r\n"
+               "NS_DD_Dovi = /srv/db\r\nProviderStorico = SQLite\r\nNomeDbStorico = storico.sqlite\r\n"
+               "NS_DD_Storico = /srv/db\r\nDocuments_Path_Dovi = /home/mrossi/Archivio\r\n"
+               "ImageViewer_Path = /usr/bin/eog\r\n" +
+               riga + "\r\n");
+        QVERIFY(LeggiConfigurazione());
+        QCOMPARE(*Impostazione(chiave), QString::fromUtf8(riga.mid(riga.indexOf('=') + 1).trimmed()));
+        QCOMPARE(*Impostazione(stringa), QString());
+        QCOMPARE(ConfigurazioneCompleta(), stringa != QLatin1String("StringaConnessione"));
+        QCOMPARE(m_dialoghi->mostrati.size(), 1);
+        QVERIFY2(m_dialoghi->UltimoMessaggio().contains(chiave), qPrintable(m_dialoghi->UltimoMessaggio()));
+        QVERIFY(m_dialoghi->UltimoMessaggio().contains(u';'));
+        QCOMPARE(m_dialoghi->mostrati[0].icona, Icona::Critica);
+        Connessione cn(QStringLiteral("prova"));
+        QVERIFY(!ApriConnessione(cn, QString(), QStringLiteral("SQLite"), *Impostazione(stringa)));
+    }
+
     // A key the file lacks keeps what an earlier reading put there.
     void RiletturaTieneIValori()
     {
@@ -157,7 +184,7 @@ private slots:
     void PrimoAvvioCreaIlModello()
     {
         QVERIFY(!QFile::exists(PercorsoConfigurazione()));
-        QVERIFY(CaricaConfigurazione());
+        QVERIFY(CaricaConfigurazione(m_mostraDialogo));
         QCOMPARE(m_dialogoMostrato, 1);
         QCOMPARE(Contenuto(), Modello);
         QVERIFY(m_dialoghi->mostrati.isEmpty());
@@ -243,7 +270,7 @@ private slots:
         Completa();
         QVERIFY(SalvaConfigurazione());
         AzzeraConfigurazione();
-        QVERIFY(!CaricaConfigurazione());
+        QVERIFY(!CaricaConfigurazione(m_mostraDialogo));
         QCOMPARE(m_dialogoMostrato, 0);
         QCOMPARE(NomeDbDovi, QStringLiteral("dovi.sqlite"));
     }
@@ -253,7 +280,7 @@ private slots:
     {
         QVERIFY(QDir(m_dir->path()).mkdir("config.cfg"));
         const QString percorso = PercorsoConfigurazione();
-        QVERIFY(CaricaConfigurazione());
+        QVERIFY(CaricaConfigurazione(m_mostraDialogo));
         QCOMPARE(m_dialogoMostrato, 1);
         QCOMPARE(m_dialoghi->Messaggi().size(), 1);
         const BoxMostrato lettura = m_dialoghi->Messaggi().first();
@@ -274,7 +301,7 @@ private slots:
     void CartellaMancante()
     {
         ImpostaCartellaConfigurazione(m_dir->filePath("manca"));
-        QVERIFY(CaricaConfigurazione());
+        QVERIFY(CaricaConfigurazione(m_mostraDialogo));
         QCOMPARE(m_dialogoMostrato, 1);
         // One message: the file that could not be created is not read as well.
         QCOMPARE(m_dialoghi->Messaggi().size(), 1);
@@ -339,7 +366,7 @@ private slots:
             Scrivi("ProviderDovi = SQLite\r\n");
             QVERIFY(QFile::resize(percorso, 1024 * 1024 + 1));
         }
-        QVERIFY(CaricaConfigurazione());
+        QVERIFY(CaricaConfigurazione(m_mostraDialogo));
         QCOMPARE(m_dialogoMostrato, 1);
         QCOMPARE(m_dialoghi->Messaggi().size(), 1);
         QCOMPARE(m_dialoghi->UltimoMessaggio(),

@@ -1,5 +1,6 @@
 #include "common/Obj.h"
 #include "config/Configurazione.h"
+#include "config/ImpostazioniProva.h"
 #include "config/SySManSettings.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
@@ -22,7 +23,7 @@ namespace {
 
 template <typename T> T* Controllo(const char* nome)
 {
-    T* c = SySManSettings::Istanza().findChild<T*>(QString::fromLatin1(nome));
+    T* c = SySManSettings::Corrente().findChild<T*>(QString::fromLatin1(nome));
     if (!c)
         qFatal("control %s missing", nome);
     return c;
@@ -43,17 +44,6 @@ QRadioButton* Opzione(const char* nome)
 const QString DomandaIncompleta = QStringLiteral("Non sono state definite tutte le impostazioni necessarie "
                                                  "alla normale esecuzione del programma.\nUscire comunque?");
 
-void Completa()
-{
-    ProviderDovi = "SQLite";
-    NomeDbDovi = "dovi.sqlite";
-    TabBinaryDoc = "TbBinary";
-    NS_DD_Dovi = "/srv/db";
-    Documents_Path_Dovi = "/home/mrossi/Archivio";
-    ImageViewer_Path = "/usr/bin/eog";
-    StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
-}
-
 } // namespace
 
 class TestSySManSettings : public QObject
@@ -62,7 +52,10 @@ class TestSySManSettings : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialoghiProva> m_dialoghi;
-    QStringList m_chiamate; // "login(false)", "menu", "fine"
+    SistemaProva m_sistema;
+    QStringList m_chiamate; // "login(0)", "menu", "fine"
+    // What the opener does when the closing asks for the login again; recording it unless replaced.
+    std::function<void()> m_ripetiLogin;
 
     QByteArray Contenuto()
     {
@@ -80,16 +73,19 @@ private slots:
         UtenteWindows.clear();
         m_dialoghi = std::make_unique<DialoghiProva>();
         m_chiamate.clear();
-        AvviaLogin = [this](bool richiesta) { m_chiamate << QStringLiteral("login(%1)").arg(richiesta); };
-        MostraMenuAmministratore = [this] { m_chiamate << QStringLiteral("menu"); };
-        TerminaProgramma = [this] { m_chiamate << QStringLiteral("fine"); };
+        m_ripetiLogin = [this] { m_chiamate << QStringLiteral("login(0)"); };
+        // The test stands in for every opener of the dialog.
+        connect(&SySManSettings::Corrente(), &SySManSettings::Chiusa, this, [this](SySManSettings::Seguito s) {
+            if (s == SySManSettings::RipetiLogin)
+                m_ripetiLogin();
+            else
+                m_chiamate << QStringLiteral("menu");
+        });
+        m_sistema.allaTerminazione = [this] { m_chiamate << QStringLiteral("fine"); };
     }
     void cleanup()
     {
         SySManSettings::Reimposta();
-        AvviaLogin = {};
-        MostraMenuAmministratore = {};
-        TerminaProgramma = {};
         m_dialoghi.reset();
         ImpostaCartellaConfigurazione({});
         m_dir.reset();
@@ -102,7 +98,7 @@ private slots:
         bool modale = false;
         QString titolo;
         QTimer::singleShot(0, this, [&] {
-            SySManSettings& d = SySManSettings::Istanza();
+            SySManSettings& d = SySManSettings::Corrente();
             modale = d.isModal() && d.isVisible();
             titolo = d.windowTitle();
             Opzione("OptProviderDoviSQL")->setChecked(true);
@@ -117,10 +113,10 @@ private slots:
             Pulsante("cmdSalva")->click();
             Pulsante("cmdEsci")->click();
         });
-        QVERIFY(CaricaConfigurazione());
+        QVERIFY(CaricaConfigurazione([] { SySManSettings::MostraModale(); }));
         QVERIFY(modale);
         QCOMPARE(titolo, QStringLiteral(" Dovi (Ver. Febbraio 2007) -  Settings"));
-        QVERIFY(!SySManSettings::Istanza().isVisible());
+        QVERIFY(!SySManSettings::Corrente().isVisible());
         QCOMPARE(Contenuto(),
                  QByteArray("ProviderDovi = PostgreSQL\r\nNomeDbDovi = dovi\r\nTabBinaryDoc = TbBinary\r\n"
                             "NS_DD_Dovi = dbserver\r\nProviderStorico = SQLite\r\n"
@@ -164,6 +160,40 @@ private slots:
         QCOMPARE(Casella("txtNS_DD_Dovi")->text(), NS_DD_Dovi);
         QCOMPARE(Casella("txtDirDocumentiDovi")->text(), Documents_Path_Dovi);
         QCOMPARE(Casella("txtDirImageViewer")->text(), ImageViewer_Path);
+    }
+
+    // A value that the connection string cannot carry is refused whole: nothing in memory or in
+    // config.cfg changes, and the box keeps what was typed.
+    void SalvaRifiutaPuntoEVirgola_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("chiave");
+        QTest::newRow("nome Dovi") << "txtNomeDatabaseDovi" << "NomeDbDovi";
+        QTest::newRow("server Dovi") << "txtNS_DD_Dovi" << "NS_DD_Dovi";
+        QTest::newRow("nome storico") << "txtNomeDatabaseStorico" << "NomeDbStorico";
+        QTest::newRow("server storico") << "txtNS_DD_Storico" << "NS_DD_Storico";
+    }
+    void SalvaRifiutaPuntoEVirgola()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, chiave);
+        Completa();
+        QVERIFY(SalvaConfigurazione());
+        const QByteArray prima = Contenuto();
+        const QString stringaPrima = StringaConnessione;
+        SySManSettings::MostraNonModale();
+        Casella(qPrintable(casella))->setText(QStringLiteral("a.db;Data Source=/altro"));
+        Casella("txtTabBinaryDoc")->setText(QStringLiteral("TbAltro"));
+        Pulsante("cmdSalva")->click();
+        QCOMPARE(m_dialoghi->Messaggi().size(), 1);
+        QCOMPARE(m_dialoghi->UltimoMessaggio(),
+                 QStringLiteral("Il valore di %1 ('a.db;Data Source=/altro') non può contenere il carattere ';'.")
+                     .arg(chiave));
+        QCOMPARE(m_dialoghi->Messaggi().first().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(Contenuto(), prima);
+        QCOMPARE(TabBinaryDoc, QStringLiteral("TbBinary"));
+        QCOMPARE(StringaConnessione, stringaPrima);
+        QCOMPARE(Casella(qPrintable(casella))->text(), QStringLiteral("a.db;Data Source=/altro"));
     }
 
     void RegolaOpzioni_data()
@@ -341,7 +371,7 @@ private slots:
         for (Risposta r : risposte)
             m_dialoghi->risposte << r;
         SySManSettings::MostraNonModale(connessioneFallita);
-        SySManSettings& d = SySManSettings::Istanza();
+        SySManSettings& d = SySManSettings::Corrente();
         QVERIFY(d.isVisible());
         Pulsante("cmdEsci")->click();
         QCOMPARE(d.isVisible(), aperta);
@@ -394,11 +424,11 @@ private slots:
     {
         SySManSettings::MostraNonModale();
         m_dialoghi->risposte << Risposta::No;
-        SySManSettings::Istanza().close();
-        QVERIFY(SySManSettings::Istanza().isVisible());
+        SySManSettings::Corrente().close();
+        QVERIFY(SySManSettings::Corrente().isVisible());
         QCOMPARE(m_dialoghi->UltimoMessaggio(), DomandaIncompleta);
-        QTest::keyClick(&SySManSettings::Istanza(), Qt::Key_Escape);
-        QVERIFY(!SySManSettings::Istanza().isVisible());
+        QTest::keyClick(&SySManSettings::Corrente(), Qt::Key_Escape);
+        QVERIFY(!SySManSettings::Corrente().isVisible());
         QCOMPARE(m_chiamate, QStringList{"login(0)"});
     }
 
@@ -407,17 +437,17 @@ private slots:
     void LoginFallitoLaRiapre()
     {
         Completa();
-        AvviaLogin = [this](bool) {
+        m_ripetiLogin = [this] {
             m_chiamate << QStringLiteral("login");
             SySManSettings::MostraNonModale(true);
         };
         SySManSettings::MostraNonModale();
         Pulsante("cmdEsci")->click();
-        QVERIFY(SySManSettings::Istanza().isVisible());
+        QVERIFY(SySManSettings::Corrente().isVisible());
         m_dialoghi->risposte << Risposta::Si;
         Pulsante("cmdEsci")->click();
         QCOMPARE(m_chiamate, (QStringList{"login", "fine"}));
-        QVERIFY(!SySManSettings::Istanza().isVisible());
+        QVERIFY(!SySManSettings::Corrente().isVisible());
     }
 
     // Unsaved edits are lost at closing; the next showing loads the settings again.
@@ -435,7 +465,7 @@ private slots:
     void ErroreDelLoginMostrato()
     {
         Completa();
-        AvviaLogin = [](bool) { throw ErroreDatabase(QStringLiteral("relation \"utenti\" does not exist")); };
+        m_ripetiLogin = [] { throw ErroreDatabase(QStringLiteral("relation \"utenti\" does not exist")); };
         SySManSettings::MostraNonModale();
         Pulsante("cmdEsci")->click();
         QCOMPARE(m_dialoghi->UltimoMessaggio(), QStringLiteral("relation \"utenti\" does not exist"));
@@ -445,7 +475,7 @@ private slots:
 
     void FinestraFissa()
     {
-        SySManSettings& d = SySManSettings::Istanza();
+        SySManSettings& d = SySManSettings::Corrente();
         QCOMPARE(d.minimumSize(), d.maximumSize());
         QVERIFY(!(d.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(Controllo<QWidget>("Frame1")->property("title").toString(),

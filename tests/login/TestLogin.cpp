@@ -17,6 +17,7 @@
 #include "login/SySManMenu.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
+#include "support/Programma.h"
 #include "support/Prova.h"
 
 #include <QApplication>
@@ -90,33 +91,8 @@ public:
                  (dbStorico ? dbStorico->Server() : cartella.path() + QStringLiteral("/manca")),
              QStringLiteral("Documents_Path_Dovi = ") + archivio,
              QStringLiteral("ImageViewer_Path = /usr/bin/true")});
-        TerminaProgramma = [this] { ++terminazioni; };
     }
-    ~Ambiente()
-    {
-        Reimposta();
-        ImpostaCartellaConfigurazione({});
-    }
-
-    // Every window and value of the program back to the state before its start.
-    static void Reimposta()
-    {
-        SySManSettings::Reimposta();
-        SysManModelli::Reimposta();
-        SySManMenu::Reimposta();
-        Login::Reimposta();
-        Menu::Reimposta();
-        Inserimento::Reimposta();
-        Documento::Reimposta();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ChiudiConnessione(CnPrincipale);
-        ChiudiConnessione(CnStorico);
-        UtenteCorrente.clear();
-        UtenteWindows.clear();
-        AzzeraConfigurazione();
-        Installazione::Corrente() = Installazione{};
-        TerminaProgramma = nullptr;
-    }
+    ~Ambiente() { ReimpostaProgramma(); }
 
     QTemporaryDir cartella;
     DialoghiProva dialoghi;
@@ -124,7 +100,7 @@ public:
     ShellProva shell;
     DatabaseProva db;
     std::unique_ptr<DatabaseProva> dbStorico;
-    int terminazioni = 0;
+    const int& terminazioni = sistema.terminazioni;
 };
 
 template <typename T> T* Controllo(QWidget& finestra, const char* nome)
@@ -138,11 +114,11 @@ bool MenuMostrato()
 }
 bool LoginMostrato()
 {
-    return Login::Caricata() && Login::Corrente().isVisible();
+    return Login::Caricato() && Login::Corrente().isVisible();
 }
 bool ImpostazioniMostrate()
 {
-    return SySManSettings::Istanza().isVisible();
+    return SySManSettings::Corrente().isVisible();
 }
 
 QString NomeInMenu()
@@ -154,18 +130,10 @@ bool SystemManagerVisibile()
     return Controllo<QPushButton>(Menu::Corrente(), "cmdSystemManager")->isVisibleTo(&Menu::Corrente());
 }
 
-void Motori()
-{
-    QTest::addColumn<Motore>("motore");
-    QTest::newRow("SQLite") << Motore::SQLite;
-    QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
-}
-
 // The login as the program starts it; the window that was loaded (unloaded again after an automatic
 // login, but not yet destroyed).
 Login* Avvia()
 {
-    CollegaLogin();
     return &Login::Corrente();
 }
 
@@ -186,28 +154,28 @@ class TestLogin : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Ambiente::Reimposta(); }
+    void init() { ReimpostaProgramma(); }
 
     void avvioAutomaticoODigitato_data();
     void avvioAutomaticoODigitato();
     void accessoDigitato_data();
     void accessoDigitato();
-    void cambiaUtenteChiedeSempre_data() { Motori(); }
+    void cambiaUtenteChiedeSempre_data() { RigheMotori(); }
     void cambiaUtenteChiedeSempre();
-    void storicoIrraggiungibile_data() { Motori(); }
+    void storicoIrraggiungibile_data() { RigheMotori(); }
     void storicoIrraggiungibile();
     void principaleIrraggiungibile_data();
     void principaleIrraggiungibile();
     void primoAvvioSenzaConfigurazione();
-    void erroreDatabaseDuranteLaVerifica_data() { Motori(); }
+    void erroreDatabaseDuranteLaVerifica_data() { RigheMotori(); }
     void erroreDatabaseDuranteLaVerifica();
     void annullaOChiusuraTerminano_data();
     void annullaOChiusuraTerminano();
     void schema_data();
     void schema();
-    void menuAmministratore_data() { Motori(); }
+    void menuAmministratore_data() { RigheMotori(); }
     void menuAmministratore();
-    void menuElencoCommesse_data() { Motori(); }
+    void menuElencoCommesse_data() { RigheMotori(); }
     void menuElencoCommesse();
 };
 
@@ -281,7 +249,7 @@ void TestLogin::avvioAutomaticoODigitato()
     QCOMPARE(UtenteWindows, utenteWindows);
     QCOMPARE(MenuMostrato(), automatico);
     QCOMPARE(login->isVisible(), !automatico);
-    QCOMPARE(Login::Caricata(), !automatico);
+    QCOMPARE(Login::Caricato(), !automatico);
     // The stored hash is never copied into a control.
     QVERIFY(Controllo<QLineEdit>(*login, "txtPSWD")->text().isEmpty());
     if (automatico) {
@@ -353,7 +321,7 @@ void TestLogin::accessoDigitato()
         QVERIFY(MenuMostrato());
         QVERIFY(!LoginMostrato());
         // A typed login keeps the window loaded, hidden, and the name as typed.
-        QVERIFY(Login::Caricata());
+        QVERIFY(Login::Caricato());
         QCOMPARE(UtenteCorrente, nome);
         QCOMPARE(UtenteWindows, QStringLiteral("gverdi"));
         QCOMPARE(NomeInMenu(), nome.left(1).toUpper() + nome.mid(1).toLower());
@@ -380,7 +348,7 @@ void TestLogin::cambiaUtenteChiedeSempre()
 
     Avvia();
     QVERIFY(MenuMostrato());
-    QVERIFY(!Login::Caricata());
+    QVERIFY(!Login::Caricato());
 
     // The user of a unit that start-up logs in by name alone must still type a password.
     QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdCambiaUtente"), Qt::LeftButton);
@@ -487,14 +455,14 @@ void TestLogin::principaleIrraggiungibile()
     QVERIFY(!LoginMostrato());
     QVERIFY(!MenuMostrato());
     QVERIFY(ImpostazioniMostrate());
-    QVERIFY(!SySManSettings::Istanza().isModal());
+    QVERIFY(!SySManSettings::Corrente().isModal());
     QVERIFY(UtenteCorrente.isEmpty());
     QCOMPARE(a.terminazioni, 0);
 
     // Closing the dialog tries again; as it still fails, it asks whether to leave, "No" by default,
     // and staying keeps the dialog open for mending.
     a.dialoghi.Pulisci();
-    SySManSettings::Istanza().close();
+    SySManSettings::Corrente().close();
     QCOMPARE(a.dialoghi.Messaggi().size(), 1);
     const BoxMostrato domanda = a.dialoghi.Messaggi().first();
     QCOMPARE(domanda.titolo, QStringLiteral("Domanda:"));
@@ -507,7 +475,7 @@ void TestLogin::principaleIrraggiungibile()
 
     // Leaving ends the program.
     a.dialoghi.risposte.enqueue(Risposta::Si);
-    SySManSettings::Istanza().close();
+    SySManSettings::Corrente().close();
     QCOMPARE(a.terminazioni, 1);
     QVERIFY(!MenuMostrato());
 }
@@ -518,8 +486,7 @@ void TestLogin::primoAvvioSenzaConfigurazione()
     SistemaProva sistema(QStringLiteral("mrossi"));
     QTemporaryDir cartella;
     ImpostaCartellaConfigurazione(cartella.path());
-    int terminazioni = 0;
-    TerminaProgramma = [&terminazioni] { ++terminazioni; };
+    const int& terminazioni = sistema.terminazioni;
 
     // The dialog opens modally inside the load; the user closes it without filling it in.
     bool modale = false;
@@ -546,13 +513,12 @@ void TestLogin::primoAvvioSenzaConfigurazione()
                                            "Nessun database indicato nelle impostazioni.")),
              qPrintable(testi.join('|')));
     QVERIFY(ImpostazioniMostrate());
-    QVERIFY(!SySManSettings::Istanza().isModal());
+    QVERIFY(!SySManSettings::Corrente().isModal());
     QVERIFY(!LoginMostrato());
     QVERIFY(!MenuMostrato());
     QCOMPARE(terminazioni, 0);
 
-    Ambiente::Reimposta();
-    ImpostaCartellaConfigurazione({});
+    ReimpostaProgramma();
 }
 
 void TestLogin::erroreDatabaseDuranteLaVerifica()
@@ -580,7 +546,7 @@ void TestLogin::erroreDatabaseDuranteLaVerifica()
     // Closing the dialog tries again, finds the same, and asks; "No" stays.
     a.dialoghi.Pulisci();
     a.dialoghi.risposte.enqueue(Risposta::No);
-    SySManSettings::Istanza().close();
+    SySManSettings::Corrente().close();
     QCOMPARE(a.dialoghi.Messaggi().size(), 1);
     QVERIFY2(a.dialoghi.UltimoMessaggio().contains(MotivoErrore(CausaErrore::SenzaTabelle)),
              qPrintable(a.dialoghi.UltimoMessaggio()));
@@ -597,7 +563,7 @@ void TestLogin::erroreDatabaseDuranteLaVerifica()
         ChiudiConnessione(riparazione);
     }
     a.dialoghi.Pulisci();
-    SySManSettings::Istanza().close();
+    SySManSettings::Corrente().close();
     QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
     QVERIFY(!ImpostazioniMostrate());
     QVERIFY(MenuMostrato());
@@ -746,9 +712,9 @@ void TestLogin::menuAmministratore()
     // Settings: shown not modally in place of the administrator's menu, which its closing brings back.
     QTest::mouseClick(Controllo<QPushButton>(SySManMenu::Corrente(), "CmdSettings"), Qt::LeftButton);
     QVERIFY(ImpostazioniMostrate());
-    QVERIFY(!SySManSettings::Istanza().isModal());
+    QVERIFY(!SySManSettings::Corrente().isModal());
     QVERIFY(!SySManMenu::Corrente().isVisible());
-    SySManSettings::Istanza().close();
+    SySManSettings::Corrente().close();
     QVERIFY(!ImpostazioniMostrate());
     QVERIFY(SySManMenu::Corrente().isVisible());
     QVERIFY(!MenuMostrato());

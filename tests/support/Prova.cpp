@@ -1,6 +1,7 @@
 #include "support/Prova.h"
 
 #include "data/Schema.h"
+#include "data/Utente.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -89,6 +90,14 @@ void RigheMotori()
 
 QString ServerProva() { return qEnvironmentVariable("DOVI_TEST_PG"); }
 
+void ReimpostaDati()
+{
+    ChiudiConnessione(CnPrincipale);
+    ChiudiConnessione(CnStorico);
+    UtenteCorrente.clear();
+    UtenteWindows.clear();
+}
+
 bool SaltaSenzaServer(Motore m)
 {
     return m == Motore::PostgreSQL && ServerProva().isEmpty() && qEnvironmentVariable("CI").isEmpty();
@@ -98,17 +107,12 @@ namespace {
 
 QAtomicInt g_contatore;
 
-QString StringaPostgres(const QString& nomeDb, const QString& server)
-{
-    return QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nomeDb, server);
-}
-
 // Runs one statement on the cluster's maintenance database.
 bool EseguiSulServer(const QString& istruzione)
 {
     Connessione amministrazione(QStringLiteral("prova-amministrazione"));
     if (!ApriConnessione(amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
-                         StringaPostgres(QStringLiteral("postgres"), ServerProva()))) {
+                         CreaStringaConnessione(ProviderPostgreSQL, QStringLiteral("postgres"), ServerProva()))) {
         qWarning("Cluster di prova irraggiungibile: %s", qPrintable(amministrazione.UltimoErrore()));
         return false;
     }
@@ -167,14 +171,12 @@ DatabaseProva::~DatabaseProva()
 
 QString DatabaseProva::Provider() const
 {
-    return m_motore == Motore::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    return m_motore == Motore::PostgreSQL ? ProviderPostgreSQL : ProviderSQLite;
 }
 
 QString DatabaseProva::Stringa() const
 {
-    if (m_motore == Motore::PostgreSQL)
-        return StringaPostgres(m_nomeDb, m_server);
-    return QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(m_server, m_nomeDb);
+    return CreaStringaConnessione(Provider(), m_nomeDb, m_server);
 }
 
 ScannerProva::ScannerProva() : pagina(600, 800, QImage::Format_RGB32)

@@ -103,10 +103,20 @@ public:
     QString utente;
     QDateTime adesso;
     int pause = 0;
+    int terminazioni = 0;
+    // Runs at each Termina() (e.g. to record the order of what happened).
+    std::function<void()> allaTerminazione;
 
     QString NomeUtente() override { return utente; }
     QDateTime Adesso() override { return adesso; }
     void Pausa(int) override { ++pause; }
+    void Termina() override
+    {
+        ++terminazioni;
+        if (allaTerminazione)
+            allaTerminazione();
+    }
+    bool Terminato() const override { return terminazioni > 0; }
 };
 
 // A scanner that writes a given page, or fails or is cancelled as scripted.
@@ -135,6 +145,11 @@ namespace SaneProva {
 // (two devices, 8-bit grey, 100 dpi, 80 x 100 mm, solid white) changed by the given "key value" lines.
 bool Configura(const QStringList& impostazioni = {}, bool conBackend = true);
 } // namespace SaneProva
+
+// The data layer's process-wide objects back to their state before the start: both connections (and
+// the recordsets reading from them) closed, nobody logged in. Window tests reset everything with
+// ReimpostaProgramma (support/Programma.h).
+void ReimpostaDati();
 
 // Data tests take the engine from a "motore" column of their _data() rows.
 Q_DECLARE_METATYPE(Motore)

@@ -72,12 +72,7 @@ public:
     }
 
     QString Provider() const { return NomeMotore(motore); }
-    QString Stringa() const
-    {
-        return motore == Motore::PostgreSQL
-                   ? QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nome, server)
-                   : QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(server, nome);
-    }
+    QString Stringa() const { return CreaStringaConnessione(Provider(), nome, server); }
     QStringList Argomenti(const QString& comando, const QStringList& altri = {}) const
     {
         return QStringList{comando, QStringLiteral("--provider"), Provider(), QStringLiteral("--server"),
@@ -95,7 +90,7 @@ public:
         Connessione m(QStringLiteral("prova-strumento-server"));
         if (!ApriConnessione(
                 m, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
-                QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
+                CreaStringaConnessione(ProviderPostgreSQL, QStringLiteral("postgres"), server)))
             return false;
         bool ok = true;
         try {
@@ -144,21 +139,11 @@ private slots:
     void vuoto_data();
     void vuoto();
     void usoErrato();
-
-private:
-    void Motori();
 };
-
-void TestDoviDb::Motori()
-{
-    QTest::addColumn<Motore>("motore");
-    QTest::newRow("SQLite") << Motore::SQLite;
-    QTest::newRow("PostgreSQL") << Motore::PostgreSQL;
-}
 
 void TestDoviDb::creaDemo_data()
 {
-    Motori();
+    RigheMotori();
 }
 
 void TestDoviDb::creaDemo()
@@ -329,7 +314,7 @@ void TestDoviDb::creaDemo()
 
 void TestDoviDb::password_data()
 {
-    Motori();
+    RigheMotori();
 }
 
 void TestDoviDb::password()
@@ -414,7 +399,7 @@ void TestDoviDb::passwordIrriproducibile()
 
 void TestDoviDb::vuoto_data()
 {
-    Motori();
+    RigheMotori();
 }
 
 void TestDoviDb::vuoto()

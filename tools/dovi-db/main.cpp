@@ -56,12 +56,7 @@ struct Destinazione
     QString server;
     QString database;
 
-    QString Stringa(const QString& nome) const
-    {
-        if (motore == Motore::PostgreSQL)
-            return QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nome, server);
-        return QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(server, nome);
-    }
+    QString Stringa(const QString& nome) const { return CreaStringaConnessione(provider, nome, server); }
     QString Stringa() const { return Stringa(database); }
     QString FileSqlite() const { return QDir(server).filePath(database); }
 };
@@ -72,10 +67,10 @@ QString LeggiDestinazione(const QCommandLineParser& p, Destinazione& d)
     const QString provider = p.value(QStringLiteral("provider")).trimmed();
     if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
         d.motore = Motore::PostgreSQL;
-        d.provider = QStringLiteral("PostgreSQL");
+        d.provider = ProviderPostgreSQL;
     } else if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
         d.motore = Motore::SQLite;
-        d.provider = QStringLiteral("SQLite");
+        d.provider = ProviderSQLite;
     } else {
         return provider.isEmpty()
                    ? QStringLiteral("indicare --provider SQLite oppure --provider PostgreSQL.")
@@ -91,7 +86,7 @@ QString LeggiDestinazione(const QCommandLineParser& p, Destinazione& d)
     if (d.database.isEmpty())
         return QStringLiteral("indicare --database (il nome del database).");
     // Both go into a connection string, where ';' separates the parts.
-    if (d.server.contains(QLatin1Char(';')) || d.database.contains(QLatin1Char(';')))
+    if (!PortabileInStringaConnessione(d.server) || !PortabileInStringaConnessione(d.database))
         return QStringLiteral("il server e il nome del database non possono contenere ';'.");
     if (d.motore == Motore::SQLite && (d.database.contains(QLatin1Char('/')) ||
                                        d.database == QLatin1String(".") || d.database == QLatin1String("..")))
