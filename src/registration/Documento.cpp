@@ -4,6 +4,7 @@
 #include "common/Installazione.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 #include "registration/Inserimento.h"
 #include "registration/QueryRegistrazione.h"
 

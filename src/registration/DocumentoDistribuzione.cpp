@@ -1,5 +1,6 @@
 // The distribution of the current document as the window's two lists show it.
 
+#include "common/Elenchi.h"
 #include "registration/Documento.h"
 
 #include "common/Colori.h"

@@ -1,6 +1,7 @@
 // Process control of the current document: completeness, the step lamps and the enabled controls,
 // and the visibility colour of the number label.
 
+#include "data/Utente.h"
 #include "registration/Documento.h"
 
 #include "common/CampoData.h"

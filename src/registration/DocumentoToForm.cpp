@@ -1,5 +1,7 @@
 // Preparing the registration window for one tab and copying the record into it.
 
+#include "common/Elenchi.h"
+#include "data/Utente.h"
 #include "registration/Documento.h"
 
 #include "common/CampoData.h"

@@ -1,6 +1,8 @@
 // The catalogue fields of the registration window: every edit, typed or set from code, is checked
 // against its table and passed to the current document.
 
+#include "common/Elenchi.h"
+#include "data/Utente.h"
 #include "registration/Inserimento.h"
 
 #include "common/CampoData.h"

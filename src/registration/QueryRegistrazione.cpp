@@ -1,6 +1,7 @@
 #include "registration/QueryRegistrazione.h"
 
 #include "data/Dati.h"
+#include "data/Utente.h"
 #include "joborders/QueryCommesse.h"
 #include "registration/Documento.h"
 

@@ -2,6 +2,7 @@
 
 #include "consultation/QueryAlbero.h"
 #include "consultation/QueryFiltri.h"
+#include "data/Utente.h"
 #include "joborders/Commesse.h"
 #include "joborders/ElencoCommesse.h"
 #include "joborders/QueryCommesse.h"

@@ -1,5 +1,6 @@
 // The phase closing after a delivery letter, and the planning lock, on both engines.
 
+#include "data/Utente.h"
 #include "joborders/ChiusuraFase.h"
 #include "joborders/Commesse.h"
 #include "joborders/Pianificazione.h"

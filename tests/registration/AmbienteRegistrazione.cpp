@@ -3,6 +3,7 @@
 #include "common/Installazione.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 
