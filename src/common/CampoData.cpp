@@ -1,4 +1,4 @@
-#include "CampoData.h"
+#include "common/CampoData.h"
 
 #include <QSignalBlocker>
 

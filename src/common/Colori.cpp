@@ -1,4 +1,4 @@
-#include "Colori.h"
+#include "common/Colori.h"
 
 #include <QApplication>
 #include <QFrame>

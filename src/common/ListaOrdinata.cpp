@@ -1,4 +1,4 @@
-#include "ListaOrdinata.h"
+#include "common/ListaOrdinata.h"
 
 #include <algorithm>
 
