@@ -59,10 +59,12 @@ QVariant Recordset::Valore(const QString& campo) const
 {
     if (!m_query || !m_riga)
         return {};
-    const int i = m_query->record().indexOf(campo);
-    if (i < 0)
+    auto posizione = m_posizioni.constFind(campo);
+    if (posizione == m_posizioni.constEnd())
+        posizione = m_posizioni.insert(campo, m_campi.indexOf(campo));
+    if (*posizione < 0)
         throw ErroreDatabase(QStringLiteral("Campo '%1' non trovato.").arg(campo));
-    return m_query->value(i);
+    return m_query->value(*posizione);
 }
 
 QVariant Recordset::Valore(int indice) const
@@ -76,6 +78,16 @@ void Recordset::Chiudi()
     m_riga = false;
     m_cn = nullptr;
     m_sql = {};
+    m_campi.clear();
+    m_posizioni.clear();
+}
+
+void Recordset::Leggi(std::unique_ptr<QSqlQuery> query)
+{
+    m_query = std::move(query);
+    m_campi = m_query->record();
+    m_posizioni.clear();
+    m_riga = m_query->next();
 }
 
 void ApriRecordset(Recordset& rs, Connessione& cn, const Sql& sql)
@@ -88,10 +100,9 @@ void ApriRecordset(Recordset& rs, Connessione& cn, const Sql& sql)
     // A recordset is walked while other statements run on the same connection. QPSQL reads a
     // forward-only result row by row from the server and drops its rest when the next statement
     // starts, so there the result is fetched whole (libpq holds it); SQLite steps through its rows.
-    rs.m_query = Prepara(cn, sql, cn.motore() != Motore::PostgreSQL);
+    rs.Leggi(Prepara(cn, sql, cn.motore() != Motore::PostgreSQL));
     rs.m_cn = &cn;
     rs.m_sql = sql;
-    rs.m_riga = rs.m_query->next();
 }
 
 void ChiudiRecordset(Recordset& rs) { rs.Chiudi(); }
@@ -128,8 +139,7 @@ int ContaRecord(Recordset& rs)
         while (conteggio->next())
             ++righe;
     }
-    rs.m_query = Prepara(*rs.m_cn, rs.m_sql, rs.m_cn->motore() != Motore::PostgreSQL);
-    rs.m_riga = rs.m_query->next();
+    rs.Leggi(Prepara(*rs.m_cn, rs.m_sql, rs.m_cn->motore() != Motore::PostgreSQL));
     return righe;
 }
 

@@ -3,6 +3,7 @@
 #include "data/Connessione.h"
 #include "data/Sql.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <memory>
@@ -30,10 +31,17 @@ public:
 private:
     friend void ApriRecordset(Recordset&, Connessione&, const Sql&);
     friend int ContaRecord(Recordset&);
+    // Starts reading the query's rows from the first.
+    void Leggi(std::unique_ptr<QSqlQuery> query);
+
     std::unique_ptr<QSqlQuery> m_query;
     Sql m_sql;
     Connessione* m_cn = nullptr;
     bool m_riga = false;
+    // The result's fields, and the position of each name asked for so far: a long reading looks each
+    // name up once, not once per row.
+    QSqlRecord m_campi;
+    mutable QHash<QString, int> m_posizioni;
 };
 
 // The four shared recordset variables.

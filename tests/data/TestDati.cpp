@@ -209,6 +209,30 @@ private Q_SLOTS:
     }
 
     // Walking one reading while other statements run on the same connection loses no row.
+    // Field names are found without case on every row, and a recordset opened again on another
+    // statement finds each name where that statement puts it.
+    void campiPerNome_data() { RigheMotori(); }
+    void campiPerNome()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        Recordset rs;
+        ApriRecordset(rs, CnPrincipale, Sql("SELECT 1 AS Primo, 'a' AS Secondo UNION ALL SELECT 2, 'b' ORDER BY 1"));
+        QStringList letti;
+        for (; !rs.Fine(); rs.Avanti())
+            letti << rs.Testo(QStringLiteral("primo")) + rs.Testo(QStringLiteral("SECONDO"));
+        QCOMPARE(letti, (QStringList{"1a", "2b"}));
+        ApriRecordset(rs, CnPrincipale, Sql("SELECT 'c' AS Secondo, 3 AS Primo"));
+        QCOMPARE(rs.Testo(QStringLiteral("primo")), QStringLiteral("3"));
+        QCOMPARE(rs.Testo(QStringLiteral("SECONDO")), QStringLiteral("c"));
+        QVERIFY_THROWS_EXCEPTION(ErroreDatabase, rs.Valore(QStringLiteral("Terzo")));
+        ContaRecord(rs);
+        QCOMPARE(rs.Testo(QStringLiteral("Primo")), QStringLiteral("3"));
+    }
+
     void letturaAnnidata_data() { RigheMotori(); }
     void letturaAnnidata()
     {
