@@ -25,7 +25,7 @@ namespace {
 const QString TabellaModelli = QStringLiteral("tbModelli");
 const QString TitoloInserimento = QStringLiteral("Inserimento di un nuovo modello");
 
-// Widths in pixels of 1500 and 2000 twips (15 twips to the pixel); column 0 holds the hidden key.
+// Column widths in pixels; column 0 holds the hidden key.
 constexpr int LarghezzaCodice = 100;
 constexpr int LarghezzaDescrizione = 133;
 constexpr int LarghezzaRevisione = 133;
@@ -127,7 +127,7 @@ void SysManModelli::ImpostaTabella(const Sql& sql)
     griglia->setColumnHidden(0, true);
     // The description takes the room there is; a cut text shows itself whole as a tooltip.
     GrigliaLeggibile(griglia, 2);
-    // The historic widths, widened where this desktop's font needs more room for a header.
+    // The planned widths, widened where this desktop's font needs more room for a header.
     const int larghezze[] = {0, LarghezzaCodice, LarghezzaDescrizione, LarghezzaRevisione};
     for (int c = 1; c < 4; ++c)
         griglia->setColumnWidth(c, std::max(larghezze[c], griglia->horizontalHeader()->sectionSizeHint(c)));

@@ -13,7 +13,7 @@ class QWidget;
 class DialogoFile
 {
 public:
-    QString Filter; // historic form "Descrizione|pattern|..."
+    QString Filter; // "Descrizione|pattern|...", see FiltroQt
     QString FileName;
     QString InitDir;
     QString DialogTitle;

@@ -27,7 +27,7 @@ public:
     virtual QString InputBox(const QString& prompt, const QString& titolo = {},
                              const QString& predefinito = {}) = 0;
 
-    // File dialog for opening. The filter keeps its historic form "Descrizione|pattern|Descrizione|pattern";
+    // File dialog for opening. The filter has the program's form "Descrizione|pattern|Descrizione|pattern";
     // the chosen file's full path comes back, or the empty text after a cancel.
     virtual QString ApriFileDialogo(QWidget* proprietario, const QString& filtro, const QString& cartellaIniziale,
                                     const QString& titolo = {}) = 0;
@@ -56,5 +56,5 @@ inline const QString TitoloErrore = QStringLiteral("Errore:");
 inline const QString TitoloInformazione = QStringLiteral("Informazione:");
 inline const QString TitoloDomanda = QStringLiteral("Domanda:");
 
-// Turns the historic filter "A|*.x|B|*.y|" into the Qt form "A (*.x);;B (*.y)".
+// Turns the program's filter form "A|*.x|B|*.y|" into Qt's "A (*.x);;B (*.y)".
 QString FiltroQt(const QString& filtro);

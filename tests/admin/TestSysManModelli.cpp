@@ -192,7 +192,7 @@ private slots:
         for (int col = 0; col < 4; ++col)
             QCOMPARE(g->horizontalHeaderItem(col)->text(), intestazioni[col]);
         QVERIFY(g->isColumnHidden(0));
-        // At least the historic widths, and room for every header.
+        // At least the planned widths, and room for every header.
         const int larghezze[] = {0, 100, 133, 133};
         for (int col = 1; col < 4; ++col) {
             QVERIFY(g->columnWidth(col) >= larghezze[col]);

@@ -91,7 +91,7 @@ private Q_SLOTS:
 
     void filtroQt_data()
     {
-        QTest::addColumn<QString>("storico");
+        QTest::addColumn<QString>("programma");
         QTest::addColumn<QString>("qt");
         QTest::newRow("con modello nel nome") << "File doc (*.*)|*.*|" << "File doc (*)";
         QTest::newRow("senza parentesi") << "File *.*|*" << "File *.* (*)";
@@ -101,9 +101,9 @@ private Q_SLOTS:
     }
     void filtroQt()
     {
-        QFETCH(QString, storico);
+        QFETCH(QString, programma);
         QFETCH(QString, qt);
-        QCOMPARE(FiltroQt(storico), qt);
+        QCOMPARE(FiltroQt(programma), qt);
     }
 
     // The real file dialog: a filter meant for every file lists names without a dot too; a narrower
