@@ -215,8 +215,7 @@ void SysManModelli::cmdAggiungi_Click()
         // The number comes back from the insert itself: another administrator may be adding one too.
         Recordset rs;
         ApriRecordset(rs, CnPrincipale,
-                      Sql("INSERT INTO tbModelli (Codice) VALUES (") + V(codice) +
-                          Sql(") RETURNING NrProtocollo"));
+                      Sql("INSERT INTO tbModelli (Codice) VALUES (?) RETURNING NrProtocollo", {codice}));
         if (rs.Fine())
             return;
         const qint64 nuovo = rs.Valore(0).toLongLong();
@@ -229,8 +228,8 @@ void SysManModelli::cmdAggiungi_Click()
         if (!descrizione.isEmpty()) {
             descrizione = VerificaLunghezza(descrizione, TabellaModelli, QStringLiteral("Descrizione"));
             if (!descrizione.isNull())
-                Esegui(CnPrincipale, Sql("UPDATE tbModelli SET Descrizione = ") + V(descrizione) +
-                                         Sql(" WHERE NrProtocollo = ") + V(nuovo));
+                Esegui(CnPrincipale, Sql("UPDATE tbModelli SET Descrizione = ? WHERE NrProtocollo = ?",
+                                         {descrizione, nuovo}));
         }
         dialoghi.Messaggio(QStringLiteral("Modello inserito correttamente."), TitoloInformazione,
                            Icona::Informazione);
@@ -266,8 +265,8 @@ void SysManModelli::cmdAssocia_Click()
     if (!SalvaFileInTabella(file, estensione, TabellaModelli, numero))
         return;
     try {
-        Esegui(CnPrincipale, Sql("UPDATE tbModelli SET DataRevisione = ") + V(DataOraCorrente()) +
-                                 Sql(" WHERE NrProtocollo = ") + V(numero.toLongLong()));
+        Esegui(CnPrincipale, Sql("UPDATE tbModelli SET DataRevisione = ? WHERE NrProtocollo = ?",
+                                 {DataOraCorrente(), numero.toLongLong()}));
     } catch (const ErroreDatabase&) {
         // The file is stored; a revision stamp that could not be written is skipped.
     }
@@ -300,7 +299,7 @@ void SysManModelli::VisualizzaModello()
     const qint64 n = numero.toLongLong();
     Recordset rs;
     ApriRecordset(rs, CnPrincipale,
-                  Sql("SELECT NrProtocollo, Codice, TipoDoc FROM TbModelli WHERE NrProtocollo = ") + V(n));
+                  Sql("SELECT NrProtocollo, Codice, TipoDoc FROM TbModelli WHERE NrProtocollo = ?", {n}));
     if (rs.Fine()) {
         dialoghi.Messaggio(QStringLiteral("Il modello non esiste."), TitoloErrore, Icona::Critica);
         return;
@@ -368,7 +367,7 @@ void SysManModelli::cmdElimina_Click()
         return;
     }
     try {
-        Esegui(CnPrincipale, Sql("DELETE FROM tbModelli WHERE NrProtocollo = ") + V(numero.toLongLong()));
+        Esegui(CnPrincipale, Sql("DELETE FROM tbModelli WHERE NrProtocollo = ?", {numero.toLongLong()}));
         RiempiDiNuovo();
     } catch (const ErroreDatabase& e) {
         MostraErrore(e);

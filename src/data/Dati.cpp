@@ -63,11 +63,11 @@ QString NormalizzaNumero(const QString& valore, const QString& tabella)
     const int cifre = commesse ? 4 : 5;
     const QString numeroFormattato = QStringLiteral("%1").arg(numero.toInt(), cifre, 10, QLatin1Char('0'));
     // Job orders keep number and year as text; documents as integers.
-    const Sql ricerca = commesse ? Sql("SELECT NrProtocollo AS Elem FROM Commesse WHERE NrComme = ") +
-                                       V(QStringLiteral("%1").arg(numero.toInt(), 4, 10, QLatin1Char('0'))) +
-                                       Sql(" AND Anno = ") + V(annoCompleto)
-                                 : Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE Numero = ") +
-                                       V(numero.toInt()) + Sql(" AND Anno = ") + V(annoCompleto.toInt());
+    const Sql ricerca =
+        commesse ? Sql("SELECT NrProtocollo AS Elem FROM Commesse WHERE NrComme = ? AND Anno = ?",
+                       {QStringLiteral("%1").arg(numero.toInt(), 4, 10, QLatin1Char('0')), annoCompleto})
+                 : Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE Numero = ? AND Anno = ?",
+                       {numero.toInt(), annoCompleto.toInt()});
     if (ValoreSingolo(CnPrincipale, ricerca, true).toLongLong() == 0)
         return {};
     return numeroFormattato + u'-' + annoCompleto;

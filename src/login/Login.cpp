@@ -26,8 +26,7 @@ namespace {
 
 Sql LetturaUtente(const QString& colonna, const QString& identificativo)
 {
-    return Sql(QStringLiteral("SELECT %1 AS Elem FROM Utenti WHERE Identifier = ").arg(colonna)) +
-           V(identificativo);
+    return Sql(QStringLiteral("SELECT %1 AS Elem FROM Utenti WHERE Identifier = ?").arg(colonna), {identificativo});
 }
 
 const QString ImpossibileConnettersi = QStringLiteral("Impossibile connettersi al database 'Dovi'.");

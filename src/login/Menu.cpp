@@ -122,15 +122,15 @@ void Menu::cmdImgFlussi_Click()
     try {
         CursoreAttesa attesa;
         chiave = ValoreSingolo(CnPrincipale,
-                               Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = ") +
-                                   V(DescrizioneSchemaFlusso),
+                               Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = ?",
+                                   {DescrizioneSchemaFlusso}),
                                true)
                      .toLongLong();
         // The stored file itself is not read here: it is written out in chunks below.
         ApriRecordset(RsPrincipale, CnPrincipale,
                       Sql("SELECT CAST(Descrizione AS TEXT) || '.' || CAST(TipoDoc AS TEXT) AS NomeFile "
-                          "FROM tbModelli WHERE NrProtocollo = ") +
-                          V(chiave));
+                          "FROM tbModelli WHERE NrProtocollo = ?",
+                          {chiave}));
         if (!RsPrincipale.Aperto() || RsPrincipale.Fine()) {
             if (RsPrincipale.Aperto())
                 ChiudiRecordset(RsPrincipale);
