@@ -3,11 +3,13 @@
 #include "ui_ElencoDocumenti.h"
 
 #include "common/Comuni.h"
+#include "common/Elenchi.h"
 #include "common/Obj.h"
 #include "consultation/Albero.h"
 #include "consultation/QueryFiltri.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
+#include "data/Utente.h"
 #include "joborders/ElencoCommesse.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"

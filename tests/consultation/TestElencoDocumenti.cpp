@@ -1,6 +1,7 @@
 // The consultation window on both engines: the panel's rules, the value lists and the search that
 // rebuilds the tree.
 
+#include "data/Utente.h"
 #include "support/Prova.h"
 #include "consultation/RegistroConsultazione.h"
 #include "consultation/Albero.h"
