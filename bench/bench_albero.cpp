@@ -10,6 +10,7 @@
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/Utente.h"
 #include "platform/Dialoghi.h"
 
 #include <QApplication>
