@@ -9,29 +9,30 @@
 // Corrente(), destroyed by Reimposta() (tests, end of the program) or unloaded by the window itself
 // with Scarica(), after which the next Corrente() loads a new one.
 //
-//     class ElencoCommesse : public QWidget, public FinestraUnica<ElencoCommesse>
+//     class ElencoDocumenti : public QWidget, public FinestraUnica<ElencoDocumenti>
 //     {
 //         Q_OBJECT
 //     public:
-//         explicit ElencoCommesse(QWidget* parent = nullptr);   // tools may picture a loose one
+//         explicit ElencoDocumenti(QWidget* parent = nullptr);   // tools may picture a loose one
 //     signals:
 //         void Chiusa();                 // the opener connects it to show itself again
 //     protected:
 //         void closeEvent(QCloseEvent* e) override { e->accept(); Scarica(); emit Chiusa(); }
 //     private:
-//         friend FinestraUnica<ElencoCommesse>;
+//         friend FinestraUnica<ElencoDocumenti>;
 //         void Form_Load();              // optional: runs once Corrente() finds the window
 //     };
 //
-//     ElencoCommesse::ElencoCommesse(QWidget* parent) : QWidget(parent), m_ui(new Ui::ElencoCommesse)
+//     ElencoDocumenti::ElencoDocumenti(QWidget* parent) : QWidget(parent), m_ui(new Ui::ElencoDocumenti)
 //     {
 //         m_ui->setupUi(this);
 //         Fissa();                       // fixed size, centred on the screen
 //     }
 //
 //     // The opener (the window above it):
-//     ElencoCommesse& elenco = ElencoCommesse::Corrente();
-//     connect(&elenco, &ElencoCommesse::Chiusa, this, &Menu::Mostra, Qt::UniqueConnection);
+//     ElencoDocumenti& elenco = ElencoDocumenti::Corrente();
+//     connect(&elenco, &ElencoDocumenti::Chiusa, this, &QWidget::show, Qt::UniqueConnection);
+//     hide();
 //     elenco.show();
 //
 // A window opens only what lies below it and never reaches its opener: it reports with a signal.
