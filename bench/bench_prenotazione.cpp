@@ -13,6 +13,7 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "DialoghiTerminale.h"
+#include "data/Utente.h"
 #include "platform/Dialoghi.h"
 #include "registration/Documento.h"
 

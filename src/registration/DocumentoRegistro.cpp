@@ -1,6 +1,7 @@
 // What the current document writes into the register: the reservation of its number, its file, its
 // transmission to the recipients, and its removal or annulment.
 
+#include "data/Utente.h"
 #include "registration/Documento.h"
 
 #include "common/Comuni.h"
