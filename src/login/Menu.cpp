@@ -23,7 +23,6 @@
 
 namespace {
 
-
 void DocumentoNonVisualizzabile()
 {
     Dialoghi::Corrente().Messaggio(QStringLiteral("Non è stato possibile visualizzare il documento.") +
