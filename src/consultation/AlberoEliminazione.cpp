@@ -3,6 +3,7 @@
 #include "common/Obj.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The tree commands of the consultation window on both engines: opening and printing, deleting and
 // restoring, deleting every read document, and modifying in the registration window.
 
+#include "data/Utente.h"
 #include "support/Prova.h"
 #include "config/Configurazione.h"
 #include "consultation/Albero.h"
