@@ -40,9 +40,11 @@ void Albero::Sposta(int da, int a, bool svuotaDirezioni)
     {
         // Every copy moves, or none does.
         Transazione t(CnPrincipale);
+        // A document node's key ends with its protocol label.
         for (const RigaSelezione& r : righe)
             if (Viva(r))
-                AggiornaEliminato(QStringLiteral("DocInviati"), r.chiave, QString::number(da), QString::number(a));
+                AggiornaEliminato(QStringLiteral("DocInviati"), r.chiave.right(10), QString::number(da),
+                                  QString::number(a));
         t.Conferma();
     }
     for (const RigaSelezione& r : righe) {
