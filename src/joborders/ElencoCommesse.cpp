@@ -76,7 +76,7 @@ void RiempiGriglia(QTableWidget* griglia, QList<QStringList> righe, bool interes
         intestazioni << QString::fromUtf8(c.intestazione);
     griglia->setHorizontalHeaderLabels(intestazioni);
     griglia->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The historic widths, widened where this desktop's font needs more room for a header.
+    // The planned widths, widened where this desktop's font needs more room for a header.
     for (int c = 1; c < NumeroColonne; ++c)
         griglia->setColumnWidth(c, std::max(interesse ? ColonneTabella[c].larghezzaInt : ColonneTabella[c].larghezzaNonInt,
                                             griglia->horizontalHeader()->sectionSizeHint(c)));

@@ -416,7 +416,7 @@ private slots:
         Pulsante("cmdEsci")->click();
         QVERIFY2(m_dialoghi->Messaggi().isEmpty(), qPrintable(m_dialoghi->UltimoMessaggio()));
         QCOMPARE(m_chiamate, QStringList{"login(0)"});
-        QVERIFY(!SySManSettings::Istanza().isVisible());
+        QVERIFY(!SySManSettings::Corrente().isVisible());
     }
 
     // The close box and Escape close the same way as "Esci".
