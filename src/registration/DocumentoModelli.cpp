@@ -1,5 +1,7 @@
 // Saved pre-filled models: the catalogue data of the document kept under a name of the user's own.
 
+#include "common/Elenchi.h"
+#include "data/Utente.h"
 #include "registration/Documento.h"
 
 #include "common/Colori.h"

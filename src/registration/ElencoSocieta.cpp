@@ -4,6 +4,7 @@
 
 #include "common/Colori.h"
 #include "common/Comuni.h"
+#include "common/Elenchi.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"

@@ -1,6 +1,7 @@
 // The registration window's saved models ("Seleziona un tuo modello", "Salva modello") and the
 // template chooser beside "Componi".
 
+#include "data/Utente.h"
 #include "registration/Inserimento.h"
 
 #include "common/Colori.h"
