@@ -154,6 +154,7 @@ private slots:
             {"formato pdf", "", "pdf", "", {1}, "ATTIVI"},
             {"formati doc e tif", "", "doc tif", "", {2, 3}, "ATTIVI"},
             {"estesa e tipologia", "estesa", "cmbTipologia", "Lettera", {1, 2, 5}, "RICERCA ESTESA"},
+            {"estesa e formati", "estesa", "doc tif", "", {2, 3, 4}, "RICERCA ESTESA"},
             {"protocollo abbreviato", "", "cmbNumero", "5-07", {5}, "SINGOLO DOCUMENTO"},
             {"protocollo inesistente", "", "cmbNumero", "99-07", {}, "SINGOLO DOCUMENTO"},
         };
