@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Colours are kept as 0x00BBGGRR values; 0x800000nn names system colour nn (4 menu background,
-// 5 window background, 8 window text).
+// The stored colour form: blue, green, red from the high byte down (0x00BBGGRR); with the top bit set
+// the low byte picks a palette role instead (4 menu, 5 window, 8 text).
 QColor ColoreQt(quint32 valore);
 // Background and text colour of a label, a lamp or a frame. The value set stays readable in the
 // widget's "BackColor" and "ForeColor" properties.

@@ -33,9 +33,9 @@ public:
     Albero(const Albero&) = delete;
     Albero& operator=(const Albero&) = delete;
 
-    // Adds a child of the node keyed Enc(LevelParent, Src), keyed Enc(Level, Dest). icon and selicon
-    // are image keys without "#"; an image the list lacks leaves the node without one. Throws
-    // ErroreAlbero when the parent is missing or the key exists already.
+    // New node Enc(Level, Dest) under the existing node Enc(LevelParent, Src). Images are named by their
+    // key without "#"; an unknown one gives no image. Throws ErroreAlbero for a missing parent or a
+    // repeated key.
     void AggiungiNodo(const QVariant& Level, const QVariant& LevelParent, const QString& Src, const QString& Dest,
                       const QString& Testo, const QVariant& icon, const QVariant& selicon, bool grassetto = false);
     // One node per row of the statement on the main connection: value in column Dest, parent's value in
@@ -44,8 +44,9 @@ public:
     // tree already is skipped. Throws ErroreDatabase or ErroreAlbero.
     void AggiungiLivello(int Niveau, int NiveauParent, const Sql& SQLString, bool opzione = false,
                          int campiaggiuntivi = 1);
-    // Binds the tree and its images, resets the selection, clears the tree and adds the root of the tree
-    // type ("ricevuti", "archiviati", "restesa", "singolo documento", any case; another adds no root).
+    // Attaches the widget and the image list, then starts afresh: no selection, no nodes, and the root
+    // that suits the type ("ricevuti", "archiviati", "restesa", "singolo documento", in any case; none
+    // for another type).
     void Imposta(QTreeWidget* vData1, const ListaImmagini* vData2, const QString& testo1,
                  const QString& Tipologia = {});
     static QString Enc(const QVariant& Livello, const QVariant& Chiave);
@@ -72,14 +73,14 @@ public:
 
     // Multi-selection: documents only; a node with children stands for its documents.
     void Deseleziona();
-    // Toggles the node's documents in the selection; with a modifier held the selection is repainted.
-    // An index naming no node changes nothing.
+    // Adds the node's documents to the selection or takes them out; repaints when Shift or Ctrl is
+    // held. An unknown index is ignored.
     QVariant InsertNode(const QString& KeyNodo, const QString& IndexNodo, const QVariant& ImageNodo,
                         bool Shift_Or_Control_Premuti);
     // The selection becomes the documents from the anchor's to the clicked node's, both included, in
     // the order the tree shows them. Indexes naming no node change nothing.
     void InsertNodeRange(int IndexStart, int IndexFinish);
-    // 2 when node N2 lies below node N1 (compared at the level of the shallower one), 1 otherwise.
+    // Direction of a range: 2 going down from N1 to N2 (comparing at the shallower node's depth), else 1.
     int Up1_Or_Down2(int N1, int N2) const;
     // Column 0: protocol labels, 1: node indexes, 2: image indexes, 3: folder indexes of the selected
     // documents, joined by SeparatoreElenco in selection order. With a label: that document's cell.

@@ -49,10 +49,9 @@ struct CondizioneAlbero
     bool estesa = false;
 };
 
-// Over the tree queries' aliases T (TbDocumenti), X (DocInviati) and TB (TbBinary). A ticked filter
-// with an empty value asks for the documents whose field is empty. Company, subject, writer and author
-// look for the text anywhere in the field, where "%" and "_" keep their wildcard meaning and every
-// other character stands for itself.
+// Written over the tree statements' aliases T (TbDocumenti), X (DocInviati) and TB (TbBinary). An empty
+// value under a tick means "field left blank". Company, subject, writer and author match when the
+// field contains the text; "%" and "_" work as wildcards there, any other character literally.
 CondizioneAlbero CondizioneRicerca(const PannelloRicerca& p, const QString& utente);
 
 // The typed text as a LIKE pattern that contains it (see above).

@@ -18,9 +18,9 @@ namespace Ui {
 class ElencoDocumenti;
 }
 
-// "Consultazione documenti": the user's document tree on the right, what it shows on the left, and
-// below a panel of advanced filters, hidden at first. Nothing on the panel changes the tree by itself:
-// only a search (at load and on "Filtra") rebuilds it.
+// "Consultazione documenti": the tree on the right, a summary of the current search on the left, the
+// advanced filters folded away underneath. Editing the filters only prepares a search; the tree is
+// rebuilt at load and by "Filtra".
 class ElencoDocumenti : public QWidget
 {
     Q_OBJECT

@@ -48,7 +48,7 @@ void ElencoDocumenti::CollegaComandi()
     connect(albero, &QTreeWidget::itemClicked, this,
             [this] { VG1_Click(QGuiApplication::keyboardModifiers()); });
     connect(albero, &QTreeWidget::itemDoubleClicked, this, &ElencoDocumenti::VG1_DblClick);
-    // The selection stays as it was: the commands act on it.
+    // A right click keeps the documents already picked, which the menu's commands then work on.
     connect(albero, &QWidget::customContextMenuRequested, this,
             [this, albero](const QPoint& punto) { m_menu->popup(albero->viewport()->mapToGlobal(punto)); });
     connect(m_apri, &QAction::triggered, this, &ElencoDocumenti::SMApri_Click);
