@@ -4,9 +4,9 @@
 // (Dest), its parent's value, its text (Text) and its image key without "#" (Tipo); the later columns
 // exist only to order a distinct selection.
 //
-// Aliases: T = TbDocumenti, X = DocInviati, TB = TbBinary, E = Entita, C = Commesse, DC = the user's rows
-// of DocCommesse (the job orders the user does not want to see). A search condition uses the same
-// aliases; `ricerca` below is that condition followed by " AND", or empty.
+// Table aliases, shared with the search condition: T TbDocumenti, X DocInviati, TB TbBinary, E Entita,
+// C Commesse, and DC for this user's DocCommesse rows (job orders put aside). `ricerca` below is the
+// condition with a trailing " AND", or nothing.
 
 #include "data/Sql.h"
 

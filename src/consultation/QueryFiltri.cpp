@@ -110,7 +110,7 @@ Sql AttivitaDellaTipologia(const QString& tipologia, const QString& utente, bool
         return ListaFiltro(Lista::Attivita, utente, false, eliminati);
     const Sql valore("TD.Attivita AS Elem");
     if (tipologia.isEmpty()) {
-        // Every activity of the user's level, whether or not a document bears it.
+        // All activities the user's level reaches, used by a document or not.
         return Sql("SELECT DISTINCT Tabella.Elem FROM (") + DelUtente(valore, {}, utente) +
                Sql("UNION SELECT DISTINCT EN.Attivita AS Elem FROM Entita EN WHERE EN.Visibilita >= ") +
                LivelloUtente(utente) + Sql(") Tabella");

@@ -67,9 +67,9 @@ struct DocumentoSelezionato
     int immagine = 0;
 };
 
-// The document the registration window is editing: the record as loaded and as edited, and the user's
-// working row, which records how far the registration has come and locks the document against a
-// second editor. One instance serves the whole program (DocumentoCorrente()).
+// What the registration window works on: the catalogue record twice (as read, as changed) and this
+// user's row in tbControlli, which both tracks the progress and keeps other editors out. The program
+// has one of it, DocumentoCorrente().
 class Documento : public QObject
 {
     Q_OBJECT
@@ -106,7 +106,7 @@ public:
     bool AllRight(bool Message = true, bool ConDistribuzione = true) const;
     // Lamps and enabled workflow controls of the window from the state and the completeness.
     void VerifyProcess();
-    // Prepares the window for one tab and copies the record into it.
+    // Sets the window up for the tab and shows the record there.
     void ToForm(int IndiceAttivo, int IndiceDisattivo, bool Model_SkipIntro = false);
 
     // The distribution as the recipients list shows it, stored in the record and the working row.
@@ -118,7 +118,7 @@ public:
 
     // Reserves the next protocol number of the transmission date's year, one reservation at a time.
     void Create();
-    // Stores the file as the document's file; "" asks for one in the file dialog.
+    // Saves the file into the register as this document's; with "" the user picks it first.
     void Associate(const QString& FullPath);
     // Writes the register row and distributes the document; returns its key.
     qint32 Send_Save(int IndiceTab);
@@ -126,10 +126,10 @@ public:
     void Delete(bool Registrazione = false);
     // Annuls the document after asking; the register row and the file stay.
     void Avoid();
-    // Composes the file of a new outgoing document from the template numbered `Modello` in tbModelli,
-    // in a folder the user picks, and opens it; "em@il" (or a mail template) opens a new message
-    // instead. `Tipo` is the pressed button's caption. The composed file's path, or "" when the user
-    // cancelled, for an e-mail, or when no file was produced.
+    // Fills template `Modello` of tbModelli for a new outgoing document, saves it where the user says
+    // and opens it; for "em@il" or a mail template a new message opens instead. `Tipo` is the caption
+    // of the button pressed. Returns the new file's path; "" after a cancel, for a message, or on
+    // failure.
     QString Compose(const QString& Modello, const QString& Tipo = {});
     // Stores the catalogue data under a name the user gives, as the user's model; always 0.
     qint32 Save(int IndiceTab);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The protocol stamp laid on a scanned page: the stored stamp picture with today's date and the
-// protocol label written on it in red, brought to the page's scale and turned by quarter turns.
+// The stamp for a scanned page: the stored picture carrying today's date and the protocol label in
+// red, scaled to the page and turned in steps of 90 degrees.
 
 #include <QDate>
 #include <QImage>
