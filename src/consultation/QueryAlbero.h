@@ -4,8 +4,8 @@
 // (Dest), its parent's value, its text (Text) and its image key without "#" (Tipo); the later columns
 // exist only to order a distinct selection.
 //
-// Table aliases, shared with the search condition: T TbDocumenti, X DocInviati, TB TbBinary, E Entita,
-// C Commesse, and DC for this user's DocCommesse rows (job orders put aside). `ricerca` below is the
+// Names the search condition can use: T (register), X (distribution), TB (stored files), E (visibility
+// pairs), C (job orders) and DC (the job orders this user put aside). `ricerca` below is the
 // condition with a trailing " AND", or nothing.
 
 #include "data/Sql.h"

@@ -306,8 +306,8 @@ private Q_SLOTS:
         QCOMPARE(w.Tag, QStringLiteral("/tmp/pagina.tif"));
     }
 
-    // The Delete key removes the user's own model of that name, reports it (also when there was none)
-    // and may empty the form; other keys and typed characters leave the models alone.
+    // Delete drops this user's model by that name and says so, even for a name never saved, then offers
+    // to clear the form; any other key or character touches no model.
     void elimina_data()
     {
         QTest::addColumn<Motore>("motore");

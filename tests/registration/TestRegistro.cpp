@@ -468,8 +468,8 @@ private Q_SLOTS:
         QCOMPARE(RigheLavoro(), QStringList());
     }
 
-    // A delivery letter of a job order with an open phase: after the transmission the phase is
-    // completed with the letter's transmission date while the job order is locked.
+    // Transmitting a delivery letter for a job order with a phase still open lets the user close that
+    // phase, dated as the letter, with the job order locked meanwhile.
     void letteraDiConsegna_data() { RigheMotori(); }
     void letteraDiConsegna()
     {
