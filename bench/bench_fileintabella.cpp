@@ -15,15 +15,14 @@
 #include "data/Schema.h"
 #include "DialoghiTerminale.h"
 #include "platform/Dialoghi.h"
+#include "support/FileCasuale.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 
 #include <functional>
@@ -104,33 +103,6 @@ private:
     std::atomic<bool> m_fine{false};
     std::thread m_campionatore;
 };
-
-bool ScriviFileCasuale(const QString& percorso, qint64 dimensione)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QRandomGenerator gen{quint32(dimensione)};
-    std::vector<quint32> pezzo(256 * 1024);
-    for (qint64 scritti = 0; scritti < dimensione;) {
-        gen.fillRange(pezzo.data(), qsizetype(pezzo.size()));
-        const qint64 n = std::min<qint64>(dimensione - scritti, qint64(pezzo.size() * sizeof(quint32)));
-        if (f.write(reinterpret_cast<const char*>(pezzo.data()), n) != n)
-            return false;
-        scritti += n;
-    }
-    return true;
-}
-
-QByteArray Impronta(const QString& percorso)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result();
-}
 
 bool Comando(const QString& programma, const QStringList& argomenti)
 {
@@ -485,7 +457,7 @@ int main(int argc, char* argv[])
     std::vector<double> rifSalva, rifEstrai;
     for (qint64 mb : dimensioni) {
         const QString origine = dir.filePath(QStringLiteral("origine-%1MB.bin").arg(mb));
-        if (!ScriviFileCasuale(origine, mb * 1024 * 1024)) {
+        if (!ScriviFileCasuale(origine, mb * 1024 * 1024, quint32(mb * 1024 * 1024))) {
             std::fprintf(stderr, "Impossibile scrivere %s\n", qPrintable(origine));
             return 1;
         }

@@ -1,14 +1,13 @@
 #include "data/Dati.h"
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
+#include "support/FileCasuale.h"
 #include "support/Prova.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -23,34 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A file of pseudo-random bytes (incompressible, every byte value present), written in pieces.
-bool ScriviFileCasuale(const QString& percorso, qint64 dimensione, quint32 seme)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QRandomGenerator gen(seme);
-    std::vector<quint32> pezzo(256 * 1024);
-    for (qint64 scritti = 0; scritti < dimensione;) {
-        gen.fillRange(pezzo.data(), qsizetype(pezzo.size()));
-        const qint64 n = qMin<qint64>(dimensione - scritti, qint64(pezzo.size() * sizeof(quint32)));
-        if (f.write(reinterpret_cast<const char*>(pezzo.data()), n) != n)
-            return false;
-        scritti += n;
-    }
-    return true;
-}
-
-QByteArray Impronta(const QString& percorso)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result();
-}
 
 // A register row; returns its NrProtocollo.
 qint64 NuovoDocumento(int numero, int anno)
