@@ -102,7 +102,7 @@ ElencoDocumenti::ElencoDocumenti(QWidget* parent) : QWidget(parent), m_ui(new Ui
     m_ui->ListSearch2->addItem(IntestazioneFiltri);
     Ricerca();
     NascondiFiltriAvanzati();
-    CentraFinestra(this);
+    Centra();
 }
 
 ElencoDocumenti::~ElencoDocumenti() = default;
@@ -182,6 +182,7 @@ bool ElencoDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
 void ElencoDocumenti::closeEvent(QCloseEvent* evento)
 {
     evento->accept();
+    Scarica();
     emit Chiusa();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FinestraUnica.h"
 #include "consultation/CondizioneRicerca.h"
 
 #include <QScopedPointer>
@@ -20,8 +21,8 @@ class ElencoDocumenti;
 
 // "Consultazione documenti": the tree on the right, a summary of the current search on the left, the
 // advanced filters folded away underneath. Editing the filters only prepares a search; the tree is
-// rebuilt at load and by "Filtra".
-class ElencoDocumenti : public QWidget
+// rebuilt at load and by "Filtra". The program has one of it (Corrente), unloaded when it closes.
+class ElencoDocumenti : public QWidget, public FinestraUnica<ElencoDocumenti>
 {
     Q_OBJECT
     Q_DISABLE_COPY(ElencoDocumenti)

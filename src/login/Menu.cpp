@@ -75,11 +75,10 @@ void Menu::MostraAmministratore()
 
 void Menu::cmdGestione_Click()
 {
-    auto* consultazione = new ElencoDocumenti;
-    consultazione->setAttribute(Qt::WA_DeleteOnClose);
-    connect(consultazione, &ElencoDocumenti::Chiusa, this, &QWidget::show);
+    ElencoDocumenti& consultazione = ElencoDocumenti::Corrente();
+    connect(&consultazione, &ElencoDocumenti::Chiusa, this, &QWidget::show, Qt::UniqueConnection);
     hide();
-    consultazione->show();
+    consultazione.show();
 }
 
 void Menu::cmdElencoCommesse_Click()

@@ -75,7 +75,7 @@ void Documento::Reimposta()
 
 Inserimento* Documento::Finestra()
 {
-    return Inserimento::Aperta();
+    return Inserimento::Caricato() ? &Inserimento::Corrente() : nullptr;
 }
 
 QString Documento::NrProtocollo() const

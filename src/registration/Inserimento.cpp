@@ -18,14 +18,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 
 namespace {
-
-QPointer<Inserimento> g_inserimento;
 
 template <typename T>
 T* Figlio(const QWidget* contenitore, const QString& nome)
@@ -49,7 +46,6 @@ void EseguiProtetto(const std::function<void()>& lavoro)
 Inserimento::Inserimento(QWidget* parent) : QWidget(parent), m_ui(new Ui::Inserimento)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
     TrovaControlli();
     // The design colours, kept where the document's colour changes can read and replace them.
     for (QWidget* w : std::initializer_list<QWidget*>{m_schede[0].lblNrProtocollo, m_schede[1].lblNrProtocollo,
@@ -62,28 +58,10 @@ Inserimento::Inserimento(QWidget* parent) : QWidget(parent), m_ui(new Ui::Inseri
     }
     CollegaOperazioni();
     CollegaModelli();
-    FinestraFissa(this);
-    CentraFinestra(this);
+    Fissa();
 }
 
 Inserimento::~Inserimento() = default;
-
-Inserimento& Inserimento::Corrente()
-{
-    if (!g_inserimento)
-        g_inserimento = new Inserimento;
-    return *g_inserimento;
-}
-
-Inserimento* Inserimento::Aperta()
-{
-    return g_inserimento.data();
-}
-
-void Inserimento::Reimposta()
-{
-    delete g_inserimento.data();
-}
 
 QTabWidget* Inserimento::SSTabSessioni() const
 {
@@ -180,4 +158,5 @@ void Inserimento::closeEvent(QCloseEvent* evento)
         return;
     }
     evento->accept();
+    Scarica();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FinestraUnica.h"
+
 #include <QScopedPointer>
 #include <functional>
 #include <QString>
@@ -90,8 +92,9 @@ struct ControlliGestione
 
 // The registration window: a new document on tab 0, a stored one on tab 1. The current document
 // (Documento) prepares it and drives its controls; the window turns the user's edits into the
-// document's updates and reports its closing to whoever opened it.
-class Inserimento : public QWidget
+// document's updates and reports its closing to whoever opened it. The program has one of it, loaded on
+// first use (Corrente) and unloaded when it closes.
+class Inserimento : public QWidget, public FinestraUnica<Inserimento>
 {
     Q_OBJECT
     Q_DISABLE_COPY(Inserimento)
@@ -99,13 +102,6 @@ class Inserimento : public QWidget
 public:
     explicit Inserimento(QWidget* parent = nullptr);
     ~Inserimento() override;
-
-    // The process-wide window, loaded on first use and unloaded when it closes.
-    static Inserimento& Corrente();
-    // The loaded window, or nullptr.
-    static Inserimento* Aperta();
-    // Unloads the window without asking (tests).
-    static void Reimposta();
 
     QTabWidget* SSTabSessioni() const;
     int TabCorrente() const;

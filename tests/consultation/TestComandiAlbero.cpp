@@ -2,6 +2,7 @@
 // restoring, deleting every read document, and modifying in the registration window.
 
 #include "data/Utente.h"
+#include "support/Programma.h"
 #include "support/Prova.h"
 #include "config/Configurazione.h"
 #include "consultation/Albero.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -99,9 +101,7 @@ private slots:
     void cleanup()
     {
         m_finestra.reset();
-        Inserimento::Reimposta();
-        Documento::Reimposta();
-        AlberoDocumenti().Reimposta();
+        ReimpostaProgramma();
         m_db.reset();
         m_dialoghi.Pulisci();
         m_dialoghi.risposte.clear();
@@ -244,7 +244,7 @@ private slots:
         m_finestra->SMModifica_Click();
         QCOMPARE(m_dialoghi.UltimoMessaggio(),
                  QStringLiteral("Non è possibile modificare i dati di più di un documento alla volta."));
-        QVERIFY(!Inserimento::Aperta());
+        QVERIFY(!Inserimento::Caricato());
 
         Inserisci(QStringLiteral("tbControlli"),
                   {QStringLiteral("NrProtocollo"), QStringLiteral("DoviLoginName"), QStringLiteral("Stato")},
@@ -253,14 +253,14 @@ private slots:
         m_finestra->SMModifica_Click();
         QCOMPARE(m_dialoghi.UltimoMessaggio(),
                  QStringLiteral("Il documento in oggetto non è accessibile.\r\nContattare l'Amministratore"));
-        QVERIFY(!Inserimento::Aperta());
+        QVERIFY(!Inserimento::Caricato());
 
         m_dialoghi.Pulisci();
         Seleziona({1});
         m_finestra->SMModifica_Click();
-        QVERIFY2(Inserimento::Aperta(), qPrintable(m_dialoghi.UltimoMessaggio()));
-        QVERIFY(Inserimento::Aperta()->isVisible());
-        QCOMPARE(Inserimento::Aperta()->TabCorrente(), 1);
+        QVERIFY2(Inserimento::Caricato(), qPrintable(m_dialoghi.UltimoMessaggio()));
+        QVERIFY(Inserimento::Corrente().isVisible());
+        QCOMPARE(Inserimento::Corrente().TabCorrente(), 1);
         QVERIFY(m_finestra->isHidden());
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Stato AS Elem FROM tbControlli WHERE NrProtocollo = 101 "
                                                  "AND DoviLoginName = 'mrossi'"))
@@ -270,11 +270,14 @@ private slots:
         Q_EMIT DocumentoCorrente().Ridistribuito(101);
         QCOMPARE(Albero::Immagine(NodoDocumento(1)), 12);
         const QList<int> prima = DocumentiNellAlbero();
-        Inserimento::Aperta()->close();
+        // The window is unloaded at its closing; it stays until control returns to the event loop.
+        QPointer<Inserimento> registrazione = &Inserimento::Corrente();
+        registrazione->close();
         QTRY_VERIFY(m_finestra->isVisible());
         QCOMPARE(DocumentiNellAlbero(), prima);
         // An annulled document leaves the tree.
-        Q_EMIT Inserimento::Corrente().DocumentoTolto();
+        QVERIFY(registrazione);
+        Q_EMIT registrazione->DocumentoTolto();
         QCOMPARE(DocumentiNellAlbero(), (QList<int>{2, 3}));
     }
 };

@@ -2,9 +2,9 @@
 // rebuilds the tree.
 
 #include "data/Utente.h"
+#include "support/Programma.h"
 #include "support/Prova.h"
 #include "consultation/RegistroConsultazione.h"
-#include "consultation/Albero.h"
 #include "consultation/CondizioneRicerca.h"
 #include "consultation/ElencoDocumenti.h"
 #include "data/Dati.h"
@@ -86,7 +86,7 @@ private slots:
     void cleanup()
     {
         m_finestra.reset();
-        AlberoDocumenti().Reimposta();
+        ReimpostaProgramma();
         m_db.reset();
         m_dialoghi.Pulisci();
     }

@@ -4,10 +4,8 @@
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "data/Utente.h"
-#include "registration/Documento.h"
 #include "registration/Inserimento.h"
 
-#include <QCoreApplication>
 #include <QDate>
 
 const QString Descrizione60 = QString(20, u'a') + QString(20, u'b') + QString(20, u'c');
@@ -41,16 +39,6 @@ Inserimento& CaricaFinestra()
     return Inserimento::Corrente();
 }
 
-void AmbienteRegistrazione::Reimposta()
-{
-    Inserimento::Reimposta();
-    Documento::Reimposta();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UtenteCorrente.clear();
-    UtenteWindows.clear();
-    Installazione::Corrente() = Installazione{};
-}
-
 void AmbienteRegistrazione::Accedi(const QString& utente, const QString& windows)
 {
     UtenteCorrente = utente;
@@ -59,7 +47,6 @@ void AmbienteRegistrazione::Accedi(const QString& utente, const QString& windows
 
 AmbienteRegistrazione::AmbienteRegistrazione(Motore motore, const QString& utente) : db(motore)
 {
-    Reimposta();
     Installazione::Corrente().ImpiegatoSegreteria = QStringLiteral("protocollo");
     Accedi(utente);
     if (!db.Pronto())
@@ -106,5 +93,6 @@ AmbienteRegistrazione::AmbienteRegistrazione(Motore motore, const QString& utent
 
 AmbienteRegistrazione::~AmbienteRegistrazione()
 {
-    Reimposta();
+    // The windows and the document go while the database they read is still there.
+    ReimpostaProgramma();
 }

@@ -3,6 +3,7 @@
 // A small register on either engine for the registration tests: users, types, job orders,
 // companies and one stored document with its recipients.
 
+#include "support/Programma.h"
 #include "support/Prova.h"
 
 #include <QString>
@@ -24,11 +25,10 @@ struct AmbienteRegistrazione
     explicit AmbienteRegistrazione(Motore motore, const QString& utente = QStringLiteral("mario rossi"));
     ~AmbienteRegistrazione();
 
-    // Everything the registration keeps between windows back to its first state.
-    static void Reimposta();
     // Logs a user in: program user and operating-system name.
     static void Accedi(const QString& utente, const QString& windows = {});
 
+    ProgrammaAzzerato azzerato;
     DialoghiProva dialoghi;
     SistemaProva sistema; // today is 05/03/2007
     DatabaseProva db;

@@ -327,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(ScriviModello(modello, QStringLiteral("docx"), {QStringLiteral("SNumProgetto")}));
         StoreModello(modello, QStringLiteral("docx"));
         Documento& doc = Prepara();
-        Inserimento& w = *Inserimento::Aperta();
+        Inserimento& w = Inserimento::Corrente();
         w.Scheda(0).cmbCommessa->setCurrentText(QStringLiteral("0007-2007"));
         DatiDocumento& d = doc.DatiCorrenti;
         d.DataDoc = QStringLiteral("28/01/2011");

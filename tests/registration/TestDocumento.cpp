@@ -107,8 +107,9 @@ private Q_SLOTS:
         QVERIFY(!doc.Modified());
         QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("5|Mario Rossi|Mariorossi|Ri-Compilato")});
 
-        // Whoever already holds the document keeps the only working row.
-        AmbienteRegistrazione::Reimposta();
+        // Whoever already holds the document keeps the only working row: another user's session on the
+        // same database.
+        Documento::Reimposta();
         AmbienteRegistrazione::Accedi(QStringLiteral("laura bianchi"));
         DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato"));
         QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("5|Mario Rossi|Mariorossi|Ri-Compilato")});

@@ -87,8 +87,8 @@ private Q_SLOTS:
         Menu& menu = Menu::Corrente();
         menu.show();
         Controllo<QPushButton>(&menu, "cmdNuovoDocumento")->click();
-        Inserimento* w = Inserimento::Aperta();
-        QVERIFY(w);
+        QVERIFY(Inserimento::Caricato());
+        Inserimento* w = &Inserimento::Corrente();
         QVERIFY(w->isVisible());
         QVERIFY(!menu.isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral(" Dovi (Ver. Febbraio 2007) -  Acquisizione documenti"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(RigheLavoro().size(), 1);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!Inserimento::Aperta());
+        QVERIFY(!Inserimento::Caricato());
         QVERIFY(menu.isVisible());
         QCOMPARE(RigheLavoro(), QStringList());
         Menu::Reimposta();
@@ -163,7 +163,7 @@ private Q_SLOTS:
         menu.show();
         Controllo<QPushButton>(&menu, "cmdNuovoDocumento")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!Inserimento::Aperta());
+        QVERIFY(!Inserimento::Caricato());
         QVERIFY(menu.isVisible());
         QCOMPARE(a.dialoghi.Messaggi().size(), 1);
         QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
@@ -429,7 +429,7 @@ private Q_SLOTS:
     // Controls keep the names other windows and the tests find them by.
     void controlliPresenti()
     {
-        AmbienteRegistrazione::Reimposta();
+        ReimpostaProgramma();
         Inserimento& w = Inserimento::Corrente();
         for (int tab = 0; tab < 2; ++tab) {
             QWidget* p = w.SSTabSessioni()->widget(tab);

@@ -464,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(RigheLavoro().size(), 1);
         a.dialoghi.risposte.enqueue(Risposta::No);
         Chiudi(*w);
-        QVERIFY(!Inserimento::Aperta());
+        QVERIFY(!Inserimento::Caricato());
         QCOMPARE(RigheLavoro(), QStringList());
     }
 

@@ -6,6 +6,7 @@
 #include "config/Configurazione.h"
 #include "config/SySManSettings.h"
 #include "consultation/Albero.h"
+#include "consultation/ElencoDocumenti.h"
 #include "joborders/Pianificazione.h"
 #include "login/Login.h"
 #include "login/Menu.h"
@@ -25,6 +26,7 @@ void ReimpostaProgramma()
     SySManMenu::Reimposta();
     Login::Reimposta();
     Menu::Reimposta();
+    ElencoDocumenti::Reimposta();
     Inserimento::Reimposta();
     Documento::Reimposta();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
