@@ -5,6 +5,7 @@
 #include "data/Connessione.h"
 #include "data/Dati.h"
 #include "data/Utente.h"
+#include "support/Controlli.h"
 #include "support/Prova.h"
 
 #include <QApplication>
@@ -21,24 +22,17 @@
 
 namespace {
 
-template <typename T> T* Controllo(const char* nome)
-{
-    T* c = SySManSettings::Corrente().findChild<T*>(QString::fromLatin1(nome));
-    if (!c)
-        qFatal("control %s missing", nome);
-    return c;
-}
 QLineEdit* Casella(const char* nome)
 {
-    return Controllo<QLineEdit>(nome);
+    return Controllo<QLineEdit>(SySManSettings::Corrente(), nome);
 }
 QPushButton* Pulsante(const char* nome)
 {
-    return Controllo<QPushButton>(nome);
+    return Controllo<QPushButton>(SySManSettings::Corrente(), nome);
 }
 QRadioButton* Opzione(const char* nome)
 {
-    return Controllo<QRadioButton>(nome);
+    return Controllo<QRadioButton>(SySManSettings::Corrente(), nome);
 }
 
 const QString DomandaIncompleta = QStringLiteral("Non sono state definite tutte le impostazioni necessarie "
@@ -153,7 +147,7 @@ private slots:
         QCOMPARE(Opzione("OptProviderDoviSQL")->isChecked(), server);
         QCOMPARE(Opzione("OptProviderDoviAccess")->isChecked(), !server);
         QCOMPARE(Opzione("OptProviderStoricoSQL")->isChecked(), server);
-        QCOMPARE(Controllo<QLabel>("lblNS_DDA_Dovi")->text(),
+        QCOMPARE(Controllo<QLabel>(SySManSettings::Corrente(), "lblNS_DDA_Dovi")->text(),
                  server ? QStringLiteral("Nome Server:") : QStringLiteral("Directory Database:"));
         QCOMPARE(Casella("txtNomeDatabaseDovi")->text(), NomeDbDovi);
         QCOMPARE(Casella("txtTabBinaryDoc")->text(), TabBinaryDoc);
@@ -214,7 +208,7 @@ private slots:
         // From the other option first, so the change itself is what applies the rule.
         Opzione(("OptProvider" + c + (server ? "Access" : "SQL")).constData())->setChecked(true);
         Opzione(("OptProvider" + c + (server ? "SQL" : "Access")).constData())->setChecked(true);
-        QCOMPARE(Controllo<QLabel>(("lblNS_DDA_" + c).constData())->text(),
+        QCOMPARE(Controllo<QLabel>(SySManSettings::Corrente(), ("lblNS_DDA_" + c).constData())->text(),
                  server ? QStringLiteral("Nome Server:") : QStringLiteral("Directory Database:"));
         QCOMPARE(Pulsante(("cmdNameDatabase" + c + "Access").constData())->isHidden(), server);
         QCOMPARE(Pulsante(("cmdDirDatabase" + c + "Access").constData())->isHidden(), server);
@@ -478,7 +472,7 @@ private slots:
         SySManSettings& d = SySManSettings::Corrente();
         QCOMPARE(d.minimumSize(), d.maximumSize());
         QVERIFY(!(d.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(Controllo<QWidget>("Frame1")->property("title").toString(),
+        QCOMPARE(Controllo<QWidget>(SySManSettings::Corrente(), "Frame1")->property("title").toString(),
                  QStringLiteral(" Impostazione parametri di connessione ai database: "));
     }
 };

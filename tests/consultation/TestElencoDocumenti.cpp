@@ -2,6 +2,7 @@
 // rebuilds the tree.
 
 #include "data/Utente.h"
+#include "support/Controlli.h"
 #include "support/Programma.h"
 #include "support/Prova.h"
 #include "consultation/RegistroConsultazione.h"
@@ -38,14 +39,6 @@ QStringList Voci(const QComboBox* c)
     for (int i = 0; i < c->count(); ++i)
         r << c->itemText(i);
     return r;
-}
-
-template <typename T> T* Controllo(QWidget* w, const char* nome)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(nome));
-    if (!c)
-        qFatal("missing control %s", nome);
-    return c;
 }
 
 void Clic(QWidget* w)

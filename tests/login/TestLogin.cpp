@@ -17,6 +17,7 @@
 #include "login/SySManMenu.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
+#include "support/Controlli.h"
 #include "support/Programma.h"
 #include "support/Prova.h"
 
@@ -102,11 +103,6 @@ public:
     std::unique_ptr<DatabaseProva> dbStorico;
     const int& terminazioni = sistema.terminazioni;
 };
-
-template <typename T> T* Controllo(QWidget& finestra, const char* nome)
-{
-    return finestra.findChild<T*>(QString::fromLatin1(nome));
-}
 
 bool MenuMostrato()
 {

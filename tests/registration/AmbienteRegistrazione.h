@@ -3,6 +3,7 @@
 // A small register on either engine for the registration tests: users, types, job orders,
 // companies and one stored document with its recipients.
 
+#include "support/Controlli.h"
 #include "support/Programma.h"
 #include "support/Prova.h"
 
@@ -48,16 +49,6 @@ Inserimento& CaricaFinestra();
     AmbienteRegistrazione a(motore, utente);                                                                   \
     QVERIFY(a.db.Pronto())
 #define AMBIENTE() AMBIENTE_UTENTE(QStringLiteral("mario rossi"))
-
-// A window's control by its name; a missing one ends the test run.
-template <typename T>
-T* Controllo(QWidget* pagina, const char* nome)
-{
-    T* c = pagina->findChild<T*>(QString::fromLatin1(nome));
-    if (!c)
-        qFatal("controllo mancante: %s", nome);
-    return c;
-}
 
 // A case row once per engine: the test data start with the "motore" column.
 template <typename F>
