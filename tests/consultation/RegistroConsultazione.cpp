@@ -3,8 +3,10 @@
 #include "consultation/Albero.h"
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
+#include "data/Utente.h"
 
 #include <QFile>
+#include <QTest>
 
 namespace {
 // mrossi's level is 2: the pairs of level 3 are within reach, "Lettera/Tecnica" (level 1) is not.
@@ -76,6 +78,19 @@ void CaricaRegistro(const QString& cartella)
                   {QString::fromUtf8(d.destinatario), d.numero, 2007, QStringLiteral("Urgente"),
                    QStringLiteral("Non letto"), d.eliminato});
     }
+}
+
+std::unique_ptr<DatabaseProva> RegistroDellaRiga()
+{
+    QFETCH(Motore, motore);
+    if (SaltaSenzaServer(motore))
+        return nullptr;
+    auto db = std::make_unique<DatabaseProva>(motore);
+    if (!db->Pronto())
+        return nullptr;
+    CaricaRegistro(db->Cartella());
+    UtenteCorrente = QStringLiteral("mrossi");
+    return db;
 }
 
 // The protocol numbers of the documents in the tree, in tree order.

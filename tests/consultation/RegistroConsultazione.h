@@ -6,11 +6,15 @@
 // mrossi (level 2) has documents 1-3 in his folder (2 with job order 0001-2007, 3 with 0002-2007) and
 // 4 in his deleted folder; 5 and 6 went only to lbianchi, and only 5 is within mrossi's level.
 
+#include "support/Prova.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <memory>
 
 struct DocumentoProva
 {
@@ -32,6 +36,9 @@ struct DocumentoProva
 void Inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori);
 // Loads the register into CnPrincipale; the stored files are written in `cartella` first.
 void CaricaRegistro(const QString& cartella);
+// A new database of the engine of the test's row, holding the register, with mrossi logged in;
+// nullptr when the row cannot run here (PostgreSQL without a server) or the database is not ready.
+std::unique_ptr<DatabaseProva> RegistroDellaRiga();
 // The protocol numbers of the documents in the process-wide tree, sorted.
 QList<int> DocumentiNellAlbero();
 // The text of the tree's root.

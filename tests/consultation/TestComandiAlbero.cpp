@@ -1,7 +1,6 @@
 // The tree commands of the consultation window on both engines: opening and printing, deleting and
 // restoring, deleting every read document, and modifying in the registration window.
 
-#include "data/Utente.h"
 #include "support/Programma.h"
 #include "support/Prova.h"
 #include "config/Configurazione.h"
@@ -62,14 +61,9 @@ private:
 
     bool Prepara()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
+        m_db = RegistroDellaRiga();
+        if (!m_db)
             return false;
-        m_db = std::make_unique<DatabaseProva>(motore);
-        if (!m_db->Pronto())
-            return false;
-        CaricaRegistro(m_db->Cartella());
-        UtenteCorrente = QStringLiteral("mrossi");
         TabBinaryDoc = QStringLiteral("TbBinary");
         m_archivio = m_db->Cartella() + QStringLiteral("/archivio");
         QDir().mkpath(m_archivio);

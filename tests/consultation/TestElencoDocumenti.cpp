@@ -1,7 +1,6 @@
 // The consultation window on both engines: the panel's rules, the value lists and the search that
 // rebuilds the tree.
 
-#include "data/Utente.h"
 #include "support/Controlli.h"
 #include "support/Programma.h"
 #include "support/Prova.h"
@@ -60,14 +59,9 @@ private:
 
     bool Prepara()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
+        m_db = RegistroDellaRiga();
+        if (!m_db)
             return false;
-        m_db = std::make_unique<DatabaseProva>(motore);
-        if (!m_db->Pronto())
-            return false;
-        CaricaRegistro(m_db->Cartella());
-        UtenteCorrente = QStringLiteral("mrossi");
         m_finestra = std::make_unique<ElencoDocumenti>();
         return true;
     }
