@@ -147,13 +147,6 @@ void SoloMotore()
     PerMotore([](Motore m, const QByteArray& p) { QTest::newRow(p.constData()) << m; });
 }
 
-#define PREPARA_AMBIENTE(a)                                                                                  \
-    QFETCH(Motore, motore);                                                                                  \
-    if (SaltaSenzaServer(motore))                                                                            \
-        QSKIP("PostgreSQL non disponibile");                                                                 \
-    Ambiente a(motore);                                                                                      \
-    QVERIFY(a.db.Pronto())
-
 } // namespace
 
 class TestSysManModelli : public QObject
@@ -175,7 +168,7 @@ private slots:
     // Caption, grid layout and content in the order of the description; empty cells for Null.
     void finestra()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         const qint64 b =
             InserisciModello(QStringLiteral("Fax_Leg"), QStringLiteral("Bravo"), QStringLiteral("doc"));
         const qint64 c = InserisciModello(QStringLiteral("Mail"), QStringLiteral("Charlie"));
@@ -244,7 +237,7 @@ private slots:
     }
     void aggiungi()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         QFETCH(QString, codice);
         QFETCH(QString, descrizione);
         QFETCH(QString, codiceAtteso);
@@ -287,7 +280,7 @@ private slots:
     // itself whole as a tooltip, one that fits shows none.
     void grigliaLeggibile()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         const QString lunga = QStringLiteral("Lettera di trasmissione elaborati al committente");
         InserisciModello(QStringLiteral("Lett"), lunga);
         InserisciModello(QStringLiteral("Fax"), QStringLiteral("Fax"));
@@ -323,7 +316,7 @@ private slots:
     // stores the file there and not into the template selected before.
     void aggiuntoSelezionato()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         QList<qint64> esistenti;
         for (int i = 0; i < 30; ++i)
             esistenti << InserisciModello(QStringLiteral("M%1").arg(i), QStringLiteral("A%1").arg(i, 2, 10, QChar(u'0')));
@@ -385,7 +378,7 @@ private slots:
     }
     void modificaCella()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         QFETCH(int, colonna);
         QFETCH(QString, digitato);
         QFETCH(QString, codiceAtteso);
@@ -424,7 +417,7 @@ private slots:
     // The empty row of an empty list designates nothing: nothing is deleted, edited or attached.
     void elencoVuoto()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         SysManModelli w;
         QTableWidget* g = Griglia(w);
         QCOMPARE(g->rowCount(), 1);
@@ -462,7 +455,7 @@ private slots:
     }
     void elimina()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         QFETCH(Risposta, risposta);
         InserisciModello(QStringLiteral("A"), QStringLiteral("Alfa"));
         const qint64 b = InserisciModello(QStringLiteral("B"), QStringLiteral("Bravo"));
@@ -534,7 +527,7 @@ private slots:
     }
     void visualizza()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         QFETCH(qint64, numero);
         QFETCH(QString, codice);
         QFETCH(QString, tipoDoc);
@@ -586,7 +579,7 @@ private slots:
     // attaches nothing, although the earlier choice is still in the dialog's memory.
     void associaEVisualizza()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         const qint64 n = InserisciModello(QStringLiteral("Lett_Leg"), QStringLiteral("Lettera"));
         InserisciModello(QStringLiteral("Altro"), QStringLiteral("Altro"));
         QByteArray contenuto;
@@ -648,7 +641,7 @@ private slots:
     // A database that fails under the window: the handler shows the error and the grid stays as it was.
     void erroreDatabase()
     {
-        PREPARA_AMBIENTE(a);
+        AMBIENTE_DELLA_RIGA(Ambiente);
         const qint64 n = InserisciModello(QStringLiteral("Lett_Leg"), QStringLiteral("Lettera"));
         SysManModelli w;
         QVERIFY(Seleziona(w, n));

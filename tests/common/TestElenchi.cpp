@@ -17,11 +17,7 @@ private Q_SLOTS:
     void verificaLunghezza_data() { RigheMotori(); }
     void verificaLunghezza()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         DialoghiProva dialoghi;
         const QString lungo(60, u'x');
         const QString tagliato = VerificaLunghezza(lungo, QStringLiteral("tbmodelli"), QStringLiteral("DESCRIZIONE"));
@@ -67,14 +63,10 @@ private Q_SLOTS:
     }
     void lunghezzaInCaratteri()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, valore);
         QFETCH(QString, atteso);
         QFETCH(bool, tagliato);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         DialoghiProva dialoghi;
         const QString risultato = VerificaLunghezza(valore, QStringLiteral("tbModelli"), QStringLiteral("Codice"));
         QCOMPARE(risultato, atteso);
@@ -86,11 +78,7 @@ private Q_SLOTS:
     void liste_data() { RigheMotori(); }
     void liste()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier, UF) VALUES (1, ' Bianchi ', 'ITM'), "
                                  "(2, '', 'ITM'), (3, NULL, 'ITM'), (4, 'Rossi', 'ITM')"));
         const Sql utenti("SELECT Identifier AS Elem FROM Utenti ORDER BY ID");

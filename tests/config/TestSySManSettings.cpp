@@ -396,11 +396,7 @@ private slots:
     // login without asking whether to leave.
     void ConnessioneRipristinata()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("PostgreSQL di prova non avviato");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         Completa();
         SySManSettings::MostraNonModale(true);
         Opzione(motore == Motore::PostgreSQL ? "OptProviderDoviSQL" : "OptProviderDoviAccess")->setChecked(true);

@@ -25,11 +25,7 @@ private Q_SLOTS:
     void schemaCreatoUnaVoltaSola_data() { RigheMotori(); }
     void schemaCreatoUnaVoltaSola()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         QVERIFY(SchemaPresente(CnPrincipale));
         for (const Tabella& t : TabelleDovi())
             QVERIFY2(CnPrincipale.Database().tables().contains(t.nome, Qt::CaseInsensitive), qPrintable(t.nome));
@@ -54,12 +50,8 @@ private Q_SLOTS:
     }
     void testiArrivanoIntatti()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, nome);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         QCOMPARE(Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES (") + V("F1") +
                                           Sql(", ") + V(nome) + Sql(")")),
                  1);
@@ -81,11 +73,7 @@ private Q_SLOTS:
     void testoConNulRifiutato_data() { RigheMotori(); }
     void testoConNulRifiutato()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const QString conNul = QStringLiteral("Rossi") + QChar(u'\0') + QStringLiteral("Bianchi");
         const QString atteso = QStringLiteral("Un testo contiene il carattere nullo (codice 0), che il database "
                                               "non può memorizzare: toglierlo e riprovare.");
@@ -115,9 +103,7 @@ private Q_SLOTS:
     void sostituzioneTuttoONiente_data() { RigheMotori(); }
     void sostituzioneTuttoONiente()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
+        MOTORE_DELLA_RIGA();
         DatabaseProva db(motore, CnPrincipale, false);
         QVERIFY(db.Pronto());
         Esegui(CnPrincipale, Sql("CREATE TABLE Utenti (ID integer, Identifier text)"));
@@ -161,11 +147,7 @@ private Q_SLOTS:
     void valoreSingoloVuoto_data() { RigheMotori(); }
     void valoreSingoloVuoto()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const Sql nessuna("SELECT Password AS Elem FROM Utenti WHERE Identifier = 'nessuno'");
         QCOMPARE(ValoreSingolo(CnPrincipale, nessuna, true), QVariant(0));
         QCOMPARE(ValoreSingolo(CnPrincipale, nessuna, false), QVariant(QString()));
@@ -182,11 +164,7 @@ private Q_SLOTS:
     void dialetto_data() { RigheMotori(); }
     void dialetto()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno, DataRic, Oggetto) VALUES (") + V(7) +
                                  Sql(", ") + V(2011) + Sql(", ") + V(QDate(2011, 3, 5)) + Sql(", ") +
                                  V(QStringLiteral("perché")) + Sql(")"));
@@ -214,11 +192,7 @@ private Q_SLOTS:
     void campiPerNome_data() { RigheMotori(); }
     void campiPerNome()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         Recordset rs;
         ApriRecordset(rs, CnPrincipale, Sql("SELECT 1 AS Primo, 'a' AS Secondo UNION ALL SELECT 2, 'b' ORDER BY 1"));
         QStringList letti;
@@ -236,11 +210,7 @@ private Q_SLOTS:
     void letturaAnnidata_data() { RigheMotori(); }
     void letturaAnnidata()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         for (int i = 1; i <= 50; ++i)
             Esegui(CnPrincipale, Sql("INSERT INTO DocInviati (Utente, Numero, Anno, Stato, Eliminato) VALUES (") +
                                      V(QStringLiteral("u%1").arg(i)) + Sql(", ") + V(i) +
@@ -265,11 +235,7 @@ private Q_SLOTS:
     void transazioneAnnullata_data() { RigheMotori(); }
     void transazioneAnnullata()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         {
             Transazione t(CnPrincipale);
             Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (1, 'a')"));
@@ -304,14 +270,10 @@ private Q_SLOTS:
     }
     void normalizzaNumero()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, tabella);
         QFETCH(QString, digitato);
         QFETCH(QString, atteso);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno) VALUES (12, 2007)"));
         Esegui(CnPrincipale, Sql("INSERT INTO Commesse (NrProtocollo, NrComme, Anno) VALUES (5, '0012', '2007')"));
         QCOMPARE(NormalizzaNumero(digitato, tabella), atteso);
@@ -342,11 +304,7 @@ private Q_SLOTS:
     void aggiornaStatoEdEliminato_data() { RigheMotori(); }
     void aggiornaStatoEdEliminato()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         for (const char* utente : {"mrossi", "lbianchi"})
             Esegui(CnPrincipale, Sql("INSERT INTO DocInviati (Utente, Numero, Anno, Tipo, Stato, Eliminato) "
                                      "VALUES (") + V(utente) + Sql(", 7, 2011, 'Urgente', 'Non letto', 0)"));
@@ -441,11 +399,7 @@ private Q_SLOTS:
     void leggiPoiScriviSerializzato_data() { RigheMotori(); }
     void leggiPoiScriviSerializzato()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         Esegui(CnPrincipale, Sql("CREATE TABLE Contatore (Valore INTEGER NOT NULL)"));
         Esegui(CnPrincipale, Sql("INSERT INTO Contatore (Valore) VALUES (0)"));
         constexpr int connessioni = 4;

@@ -91,11 +91,9 @@ private slots:
     // Errors raised by the engines themselves carry the cause and its Italian reason.
     void erroriVeri()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, caso);
         QFETCH(CausaErrore, causa);
-        if (SaltaSenzaServer(motore))
-            QSKIP("PostgreSQL di prova non avviato");
+        MOTORE_DELLA_RIGA();
         DatabaseProva db(motore, CnPrincipale, caso != QLatin1String("senza tabelle"));
         QVERIFY(CnPrincipale.Aperta());
         Sql istruzione("SELECT COUNT(*) AS Elem FROM Utenti");
@@ -148,9 +146,7 @@ private slots:
     // The check before a new login: a database without the program's tables fails with that reason.
     void provaConnessione()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("PostgreSQL di prova non avviato");
+        MOTORE_DELLA_RIGA();
         for (bool schema : {true, false}) {
             DatabaseProva db(motore, CnPrincipale, schema);
             QVERIFY(CnPrincipale.Aperta());

@@ -128,11 +128,7 @@ private slots:
 
 void TestElencoCommesse::caricamento()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Commesse();
     // Another user's choice does not change this user's lists.
     Esegui(CnPrincipale, SqlSegnaNonInteresse(5, QStringLiteral("lbianchi")));
@@ -162,11 +158,7 @@ void TestElencoCommesse::caricamento()
 
 void TestElencoCommesse::senzaCommesse()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
 
     ElencoCommesse w(QStringLiteral("selezione"));
     for (const char* nome : {"MSHFInt", "MSHFNonInt"}) {
@@ -195,11 +187,7 @@ void TestElencoCommesse::senzaCommesse()
 
 void TestElencoCommesse::erroreDatabase()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Commesse();
     Esegui(CnPrincipale, Sql("DROP TABLE DocCommesse"));
 
@@ -225,12 +213,8 @@ void TestElencoCommesse::segnaEToglie_data()
 
 void TestElencoCommesse::segnaEToglie()
 {
-    QFETCH(Motore, motore);
     QFETCH(Risposta, risposta);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Commesse();
     ElencoCommesse w;
     QTableWidget* sopra = Griglia(w, "MSHFInt");
@@ -293,11 +277,7 @@ QStringList NelAlbero()
 
 void TestElencoCommesse::alberoSenzaScartate()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     // One outgoing document, sent to the user, in each of two job orders.
     prova::Commessa(1, QStringLiteral("0012"), QStringLiteral("2007"), QStringLiteral("Comune di Lodi"),
                     QStringLiteral("Ponte"));
@@ -363,17 +343,13 @@ void TestElencoCommesse::filtri_data()
 
 void TestElencoCommesse::filtri()
 {
-    QFETCH(Motore, motore);
     QFETCH(QString, numero);
     QFETCH(QString, committente);
     QFETCH(QString, oggetto);
     QFETCH(QString, numeroDopo);
     QFETCH(QStringList, sopra);
     QFETCH(QStringList, sotto);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Commesse();
     Esegui(CnPrincipale, SqlSegnaNonInteresse(2, UtenteCorrente));
     Esegui(CnPrincipale, SqlSegnaNonInteresse(5, UtenteCorrente));
@@ -413,15 +389,11 @@ void TestElencoCommesse::selezione_data()
 
 void TestElencoCommesse::selezione()
 {
-    QFETCH(Motore, motore);
     QFETCH(QString, tag);
     QFETCH(QString, griglia);
     QFETCH(QString, codice);
     QFETCH(QString, etichetta);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Commesse();
     Esegui(CnPrincipale, SqlSegnaNonInteresse(5, UtenteCorrente));
     ElencoCommesse w(tag);

@@ -172,17 +172,13 @@ void TestPianificazione::verifica_data()
 
 void TestPianificazione::verifica()
 {
-    QFETCH(Motore, motore);
     QFETCH(QString, tipologia);
     QFETCH(QString, attivita);
     QFETCH(QString, commessa);
     QFETCH(Risposta, risposta);
     QFETCH(QString, messaggio);
     QFETCH(bool, apre);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Pianificazioni();
     QWidget registrazione;
     registrazione.show();
@@ -225,13 +221,9 @@ void TestPianificazione::chiusura_data()
 
 void TestPianificazione::chiusura()
 {
-    QFETCH(Motore, motore);
     QFETCH(bool, completa);
     QFETCH(Risposta, risposta);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Pianificazioni();
     QWidget registrazione;
     registrazione.show();
@@ -301,11 +293,7 @@ void TestPianificazione::chiusura()
 
 void TestPianificazione::bloccoDiAltri()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Pianificazioni();
     QWidget registrazione;
     registrazione.show();
@@ -335,11 +323,7 @@ void TestPianificazione::bloccoDiAltri()
 
 void TestPianificazione::bloccoContemporaneo()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Pianificazioni();
 
     // Two users on two connections try to take the lock at the same moment, round after round.
@@ -380,11 +364,7 @@ void TestPianificazione::bloccoContemporaneo()
 
 void TestPianificazione::rigaSenzaFase()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Pianificazioni();
     // Every phase of 0014-2007 is completed: the grid holds no phase to press on.
     ChiusuraFase w(3, Trasmissione);
@@ -400,11 +380,7 @@ void TestPianificazione::rigaSenzaFase()
 
 void TestPianificazione::menuFase()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Pianificazioni();
     ChiusuraFase w(1, Trasmissione);
     w.show();
@@ -436,11 +412,7 @@ void TestPianificazione::menuFase()
 
 void TestPianificazione::salvataggioFallito()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        return;
-    Ambiente a(motore);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente);
     Pianificazioni();
     QWidget registrazione;
     registrazione.show();

@@ -220,7 +220,6 @@ void TestLogin::avvioAutomaticoODigitato_data()
 
 void TestLogin::avvioAutomaticoODigitato()
 {
-    QFETCH(Motore, motore);
     QFETCH(QString, utenteWindows);
     QFETCH(QString, impiegatoSegreteria);
     QFETCH(bool, inUtenti);
@@ -230,10 +229,7 @@ void TestLogin::avvioAutomaticoODigitato()
     QFETCH(QString, utenteCorrente);
     QFETCH(QString, nomeMenu);
     QFETCH(QString, messaggio);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, utenteWindows);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, utenteWindows);
     if (inUtenti)
         AggiungiUtente(1, utenteWindows, unita, conPassword ? std::optional(HashProva()) : std::nullopt);
     // Nobody is called "Segreteria" in Utenti: unit and password are looked up under the login name.
@@ -295,15 +291,11 @@ void TestLogin::accessoDigitato_data()
 
 void TestLogin::accessoDigitato()
 {
-    QFETCH(Motore, motore);
     QFETCH(QString, nome);
     QFETCH(QString, password);
     QFETCH(QString, messaggio);
     QFETCH(bool, systemManager);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("gverdi"));
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("gverdi"));
     AggiungiUtente(1, QStringLiteral("gverdi"), QStringLiteral("DT"), HashProva());
     AggiungiUtente(2, QStringLiteral("amministratore"), QStringLiteral("AMM"), HashProva());
     AggiungiUtente(3, QStringLiteral("senzapassword"), QStringLiteral("DT"), std::nullopt);
@@ -334,11 +326,7 @@ void TestLogin::accessoDigitato()
 
 void TestLogin::cambiaUtenteChiedeSempre()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("mrossi"));
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
     AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
     AggiungiUtente(2, QStringLiteral("amministratore"), QStringLiteral("AMM"), HashProva());
 
@@ -378,11 +366,7 @@ void TestLogin::cambiaUtenteChiedeSempre()
 
 void TestLogin::storicoIrraggiungibile()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("mrossi"), Ambiente::StoricoIrraggiungibile);
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"), Ambiente::StoricoIrraggiungibile);
     AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
     AggiungiUtente(2, QStringLiteral("gverdi"), QStringLiteral("DT"), HashProva());
 
@@ -420,13 +404,9 @@ void TestLogin::principaleIrraggiungibile_data()
 
 void TestLogin::principaleIrraggiungibile()
 {
-    QFETCH(Motore, motore);
     QFETCH(QString, campo);
     QFETCH(QString, valore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("mrossi"));
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
     AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
     // The same settings, but the main database named wrongly.
     QFile file(PercorsoConfigurazione());
@@ -519,11 +499,7 @@ void TestLogin::primoAvvioSenzaConfigurazione()
 
 void TestLogin::erroreDatabaseDuranteLaVerifica()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("mrossi"));
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
     Esegui(CnPrincipale, Sql("DROP TABLE Utenti"));
 
     // A database without the program's tables: said in plain words, and the settings come up in
@@ -631,16 +607,12 @@ void TestLogin::schema_data()
 
 void TestLogin::schema()
 {
-    QFETCH(Motore, motore);
     QFETCH(QString, descrizione);
     QFETCH(QString, tipo);
     QFETCH(bool, shellRiesce);
     QFETCH(bool, aperto);
     QFETCH(bool, messaggio);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("mrossi"));
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
     AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
     const QByteArray contenuto = QByteArray("%PDF-1.4 schema di flusso\n").repeated(3000);
     if (!descrizione.isEmpty()) {
@@ -689,11 +661,7 @@ void TestLogin::schema()
 
 void TestLogin::menuAmministratore()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("mrossi"));
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
     AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
     AggiungiUtente(2, QStringLiteral("amministratore"), QStringLiteral("AMM"), HashProva());
     Avvia();
@@ -736,11 +704,7 @@ void TestLogin::menuAmministratore()
 
 void TestLogin::menuElencoCommesse()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("PostgreSQL di prova non avviato");
-    Ambiente a(motore, QStringLiteral("mrossi"));
-    QVERIFY(a.db.Pronto());
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
     AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
     Avvia();
     QVERIFY(MenuMostrato());

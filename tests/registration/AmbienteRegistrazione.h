@@ -42,12 +42,7 @@ QStringList RigheLavoro();
 Inserimento& CaricaFinestra();
 
 // The test's environment `a` for the engine of the row and a user; skips PostgreSQL without a server.
-#define AMBIENTE_UTENTE(utente)                                                                                \
-    QFETCH(Motore, motore);                                                                                    \
-    if (SaltaSenzaServer(motore))                                                                              \
-        QSKIP("PostgreSQL non disponibile");                                                                   \
-    AmbienteRegistrazione a(motore, utente);                                                                   \
-    QVERIFY(a.db.Pronto())
+#define AMBIENTE_UTENTE(utente) AMBIENTE_DELLA_RIGA(AmbienteRegistrazione, utente)
 #define AMBIENTE() AMBIENTE_UTENTE(QStringLiteral("mario rossi"))
 
 // A case row once per engine: the test data start with the "motore" column.

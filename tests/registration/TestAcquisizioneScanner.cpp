@@ -104,13 +104,6 @@ struct Ambiente
     DatabaseProva db;
 };
 
-#define PREPARA_AMBIENTE(a, ...)                                                                             \
-    QFETCH(Motore, motore);                                                                                  \
-    if (SaltaSenzaServer(motore))                                                                            \
-        QSKIP("PostgreSQL non disponibile");                                                                 \
-    Ambiente a(motore __VA_OPT__(, ) __VA_ARGS__);                                                           \
-    QVERIFY(a.db.Pronto())
-
 void Clic(QWidget& w, const char* nome)
 {
     auto* p = w.findChild<QPushButton*>(QString::fromLatin1(nome));
@@ -182,7 +175,7 @@ void TestAcquisizioneScanner::DataInItaliano()
 
 void TestAcquisizioneScanner::PaginaTimbrataDalDispositivoDiProva()
 {
-    PREPARA_AMBIENTE(a);
+    AMBIENTE_DELLA_RIGA(Ambiente);
     // 80 x 100 mm at 325 dpi: 1023 pixels across, where the stamp keeps its own size.
     QVERIFY(SaneProva::Configura({QStringLiteral("resolution 325.0")}));
     AcquisizioneScanner w;

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QQueue>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -162,6 +163,24 @@ void RigheMotori();
 QString ServerProva();
 // Skips the current test when it asks for PostgreSQL and none was started (fails instead under CI).
 bool SaltaSenzaServer(Motore m);
+
+// The first lines of a test on both engines: the engine of its row in `motore`, the PostgreSQL row
+// skipped when no server was started.
+#define MOTORE_DELLA_RIGA()                                                                                    \
+    QFETCH(Motore, motore);                                                                                    \
+    if (SaltaSenzaServer(motore))                                                                              \
+    QSKIP("Nessun server PostgreSQL di prova")
+// Then a new database `db` of that engine, opened as CnPrincipale.
+#define DATABASE_DELLA_RIGA()                                                                                  \
+    MOTORE_DELLA_RIGA();                                                                                       \
+    DatabaseProva db(motore);                                                                                  \
+    QVERIFY(db.Pronto())
+// Or the test's surroundings `a` of type `Tipo`, built from the engine and the further arguments, whose
+// database `a.db` is ready.
+#define AMBIENTE_DELLA_RIGA(Tipo, ...)                                                                         \
+    MOTORE_DELLA_RIGA();                                                                                       \
+    Tipo a(motore __VA_OPT__(, ) __VA_ARGS__);                                                                 \
+    QVERIFY(a.db.Pronto())
 
 // A fresh, empty database of the engine with the schema created, opened as `cn` (CnPrincipale by
 // default). SQLite lives in a temporary folder; PostgreSQL is a new database in the test cluster, dropped

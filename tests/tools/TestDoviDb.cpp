@@ -148,9 +148,7 @@ void TestDoviDb::creaDemo_data()
 
 void TestDoviDb::creaDemo()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("Nessun server PostgreSQL di prova (DOVI_TEST_PG)");
+    MOTORE_DELLA_RIGA();
     Bersaglio b(motore);
     const Esito e =
         DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--demo"), QStringLiteral("--utente-demo"),
@@ -319,9 +317,7 @@ void TestDoviDb::password_data()
 
 void TestDoviDb::password()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("Nessun server PostgreSQL di prova (DOVI_TEST_PG)");
+    MOTORE_DELLA_RIGA();
     Bersaglio b(motore);
     QCOMPARE(DoviDb(b.Argomenti(QStringLiteral("crea"))).codice, 0);
     QVERIFY(b.Apri());
@@ -404,9 +400,7 @@ void TestDoviDb::vuoto_data()
 
 void TestDoviDb::vuoto()
 {
-    QFETCH(Motore, motore);
-    if (SaltaSenzaServer(motore))
-        QSKIP("Nessun server PostgreSQL di prova (DOVI_TEST_PG)");
+    MOTORE_DELLA_RIGA();
     Bersaglio b(motore);
     const Esito e = DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--vuoto")}));
     QVERIFY2(e.codice == 0, qPrintable(e.err));
