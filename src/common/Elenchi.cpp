@@ -2,9 +2,11 @@
 
 #include "data/Recordset.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
 
 void RiempiCombo(QComboBox* combo, Connessione& cn, const Sql& sql)
 {
@@ -25,6 +27,11 @@ void RiempiCombo(QComboBox* combo, Connessione& cn, const Sql& sql)
         const QSignalBlocker blocco(combo);
         combo->clear();
         combo->addItems(valori);
+        // The drop-down list opens at least as wide as its longest entry, so that no entry is cut
+        // to "…" where the box itself is narrow.
+        QAbstractItemView* vista = combo->view();
+        vista->setMinimumWidth(vista->sizeHintForColumn(0) + 2 * vista->frameWidth() +
+                               combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         combo->setCurrentIndex(-1);
         if (combo->isEditable())
             combo->setEditText(ricordato);

@@ -1,6 +1,7 @@
 #include "platform/DialoghiFinestre.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -49,16 +50,28 @@ QString DialoghiFinestre::InputBox(const QString& prompt, const QString& titolo,
     return ok ? testo : QString();
 }
 
+namespace {
+
+// Where a file or folder dialog opens: the folder asked for, or the user's home when none is given or
+// it does not exist (never the program's working folder).
+QString CartellaDiPartenza(const QString& cartella)
+{
+    return !cartella.isEmpty() && QDir(cartella).exists() ? cartella : QDir::homePath();
+}
+
+} // namespace
+
 QString DialoghiFinestre::ApriFileDialogo(QWidget* proprietario, const QString& filtro,
                                           const QString& cartellaIniziale, const QString& titolo)
 {
-    return QFileDialog::getOpenFileName(proprietario, titolo, cartellaIniziale, FiltroQt(filtro));
+    return QFileDialog::getOpenFileName(proprietario, titolo, CartellaDiPartenza(cartellaIniziale),
+                                        FiltroQt(filtro));
 }
 
 QString DialoghiFinestre::SelezionaCartellaDialogo(QWidget* proprietario, const QString& titolo,
                                                    const QString& cartellaIniziale)
 {
-    return QFileDialog::getExistingDirectory(proprietario, titolo, cartellaIniziale);
+    return QFileDialog::getExistingDirectory(proprietario, titolo, CartellaDiPartenza(cartellaIniziale));
 }
 
 bool DialoghiFinestre::StampanteDialogo(QWidget* proprietario, QPrinter& stampante)

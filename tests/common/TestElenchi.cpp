@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "support/Prova.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
@@ -93,6 +94,10 @@ private Q_SLOTS:
         combo.setEditText(QStringLiteral("rossi")); // exact comparison
         RiempiCombo(&combo, CnPrincipale, utenti);
         QCOMPARE(combo.currentText(), QString());
+        // A box narrower than its entries opens a list wide enough for the longest one.
+        combo.setFixedWidth(20);
+        RiempiCombo(&combo, CnPrincipale, utenti);
+        QVERIFY(combo.view()->minimumWidth() > combo.fontMetrics().horizontalAdvance(QStringLiteral("Bianchi")));
 
         QListWidget lista;
         const QString distribuzione = QStringLiteral("Rossi \u00F7 Urgente \u00F7 Letto - Verdi \u00F7 Per conoscenza \u00F7 Non letto");

@@ -20,6 +20,7 @@
 #include "registration/AcquisizioneScanner.h"
 #include "../dovi-db/FileDemo.h"
 #include "registration/Documento.h"
+#include "registration/Editing.h"
 #include "registration/ElencoSocieta.h"
 #include "registration/Inserimento.h"
 
@@ -301,6 +302,13 @@ const QList<Schermata>& Schermate()
         {"elencodocumenti.png", [] { return Consultazione(false); }},
         {"elencodocumenti-filtri.png", [] { return Consultazione(true); }},
         {"elencosocieta.png", [] { return new ElencoSocieta; }},
+        {"editing.png",
+         [] {
+             static QString nome;
+             auto* w = new Editing(nome, nullptr);
+             w->txtValoreCampo->setText(QStringLiteral("Offerta fornitore d'Amico"));
+             return w;
+         }},
     };
     return elenco;
 }
