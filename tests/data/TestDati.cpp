@@ -336,17 +336,10 @@ private Q_SLOTS:
         QVERIFY(cn.UltimoErrore().contains(QStringLiteral("manca.db")));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("manca.db"))));
         // A file that is not a database.
-        QFile finto(dir.filePath(QStringLiteral("finto.db")));
-        QVERIFY(finto.open(QIODevice::WriteOnly));
-        finto.write(QByteArray(4096, 'z'));
-        finto.close();
-        QVERIFY(!ApriConnessione(cn, QStringLiteral("finto.db"), QStringLiteral("SQLite"),
-                                 QStringLiteral("Provider=SQLite;Data Source=%1/finto.db").arg(dir.path())));
+        QVERIFY(!ApriNonDatabase(cn, dir.path()));
         QVERIFY(!cn.Aperta());
         // An unreachable server.
-        QVERIFY(!ApriConnessione(cn, QStringLiteral("dovi"), QStringLiteral("PostgreSQL"),
-                                 QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=%1:1")
-                                     .arg(dir.path())));
+        QVERIFY(!ApriServerMuto(cn, dir.path()));
         QVERIFY(!cn.UltimoErrore().isEmpty());
         QVERIFY(!cn.Aperta());
         QCOMPARE(ValoreSingolo(cn, Sql("SELECT 1 AS Elem"), true), QVariant(0));

@@ -5,7 +5,6 @@
 #include "data/Recordset.h"
 #include "support/Prova.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -123,17 +122,10 @@ private slots:
     {
         QTemporaryDir dir;
         Connessione cn(QStringLiteral("prova"));
-        QFile finto(dir.filePath(QStringLiteral("finto.db")));
-        QVERIFY(finto.open(QIODevice::WriteOnly));
-        finto.write(QByteArray(4096, 'z'));
-        finto.close();
-        QVERIFY(!ApriConnessione(cn, QStringLiteral("finto.db"), QStringLiteral("SQLite"),
-                                 QStringLiteral("Provider=SQLite;Data Source=%1/finto.db").arg(dir.path())));
+        QVERIFY(!ApriNonDatabase(cn, dir.path()));
         QVERIFY2(cn.UltimoErrore().startsWith(MotivoErrore(CausaErrore::NonUnDatabase) + Dettaglio),
                  qPrintable(cn.UltimoErrore()));
-        QVERIFY(!ApriConnessione(cn, QStringLiteral("dovi"), QStringLiteral("PostgreSQL"),
-                                 QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=%1:1")
-                                     .arg(dir.path())));
+        QVERIFY(!ApriServerMuto(cn, dir.path()));
         QVERIFY2(cn.UltimoErrore().startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile) + Dettaglio),
                  qPrintable(cn.UltimoErrore()));
         QVERIFY(!ApriConnessione(cn, QString(), QStringLiteral("SQLite"), QStringLiteral("Provider=SQLite;Data Source=/")));

@@ -98,6 +98,24 @@ void ReimpostaDati()
     UtenteWindows.clear();
 }
 
+bool ApriNonDatabase(Connessione& cn, const QString& cartella)
+{
+    QFile finto(QDir(cartella).filePath(QStringLiteral("finto.db")));
+    if (!finto.open(QIODevice::WriteOnly) || finto.write(QByteArray(4096, 'z')) != 4096) {
+        qWarning("File di prova non scritto: %s", qPrintable(finto.fileName()));
+        return true;
+    }
+    finto.close();
+    return ApriConnessione(cn, QStringLiteral("finto.db"), ProviderSQLite,
+                           QStringLiteral("Provider=SQLite;Data Source=%1/finto.db").arg(cartella));
+}
+
+bool ApriServerMuto(Connessione& cn, const QString& cartella)
+{
+    return ApriConnessione(cn, QStringLiteral("dovi"), ProviderPostgreSQL,
+                           QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=%1:1").arg(cartella));
+}
+
 bool SaltaSenzaServer(Motore m)
 {
     return m == Motore::PostgreSQL && ServerProva().isEmpty() && qEnvironmentVariable("CI").isEmpty();

@@ -164,6 +164,12 @@ QString ServerProva();
 // Skips the current test when it asks for PostgreSQL and none was started (fails instead under CI).
 bool SaltaSenzaServer(Motore m);
 
+// Connections that must fail to open: on a 4 KiB file written in `cartella` that is not a database,
+// and on a server that does not answer (port 1 of `cartella` taken as the socket folder). Each returns
+// whether `cn` opened; a fixture that cannot be written counts as opened, so that the test fails.
+bool ApriNonDatabase(Connessione& cn, const QString& cartella);
+bool ApriServerMuto(Connessione& cn, const QString& cartella);
+
 // The first lines of a test on both engines: the engine of its row in `motore`, the PostgreSQL row
 // skipped when no server was started.
 #define MOTORE_DELLA_RIGA()                                                                                    \
