@@ -25,6 +25,9 @@ namespace {
 
 const QDate Trasmissione(2007, 6, 12); // the letter's date; today is 05/03/2007
 
+void Pianificazioni();
+
+// Every test: the user, the boxes, the clock and a database holding the job orders below.
 struct Ambiente
 {
     explicit Ambiente(Motore motore) : db(motore)
@@ -32,6 +35,8 @@ struct Ambiente
         UtenteCorrente = QStringLiteral("mario rossi");
         UtenteWindows = QStringLiteral("mrossi");
         PianificazioneCorrente.Reimposta();
+        if (db.Pronto())
+            Pianificazioni();
     }
     ~Ambiente() { PianificazioneCorrente.Reimposta(); }
     DialoghiProva dialoghi;
@@ -179,7 +184,6 @@ void TestPianificazione::verifica()
     QFETCH(QString, messaggio);
     QFETCH(bool, apre);
     AMBIENTE_DELLA_RIGA(Ambiente);
-    Pianificazioni();
     QWidget registrazione;
     registrazione.show();
     a.dialoghi.risposte.enqueue(risposta);
@@ -224,7 +228,6 @@ void TestPianificazione::chiusura()
     QFETCH(bool, completa);
     QFETCH(Risposta, risposta);
     AMBIENTE_DELLA_RIGA(Ambiente);
-    Pianificazioni();
     QWidget registrazione;
     registrazione.show();
     ChiusuraFase* w = LetteraDiConsegna(&registrazione);
@@ -294,7 +297,6 @@ void TestPianificazione::chiusura()
 void TestPianificazione::bloccoDiAltri()
 {
     AMBIENTE_DELLA_RIGA(Ambiente);
-    Pianificazioni();
     QWidget registrazione;
     registrazione.show();
 
@@ -324,7 +326,6 @@ void TestPianificazione::bloccoDiAltri()
 void TestPianificazione::bloccoContemporaneo()
 {
     AMBIENTE_DELLA_RIGA(Ambiente);
-    Pianificazioni();
 
     // Two users on two connections try to take the lock at the same moment, round after round.
     constexpr int Giri = 25;
@@ -365,7 +366,6 @@ void TestPianificazione::bloccoContemporaneo()
 void TestPianificazione::rigaSenzaFase()
 {
     AMBIENTE_DELLA_RIGA(Ambiente);
-    Pianificazioni();
     // Every phase of 0014-2007 is completed: the grid holds no phase to press on.
     ChiusuraFase w(3, Trasmissione);
     QCOMPARE(Griglia(w)->rowCount(), 0);
@@ -381,7 +381,6 @@ void TestPianificazione::rigaSenzaFase()
 void TestPianificazione::menuFase()
 {
     AMBIENTE_DELLA_RIGA(Ambiente);
-    Pianificazioni();
     ChiusuraFase w(1, Trasmissione);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -413,7 +412,6 @@ void TestPianificazione::menuFase()
 void TestPianificazione::salvataggioFallito()
 {
     AMBIENTE_DELLA_RIGA(Ambiente);
-    Pianificazioni();
     QWidget registrazione;
     registrazione.show();
     ChiusuraFase* w = LetteraDiConsegna(&registrazione);
