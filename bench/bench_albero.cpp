@@ -7,6 +7,7 @@
 #include "common/Obj.h"
 #include "consultation/Albero.h"
 #include "consultation/QueryAlbero.h"
+#include "DatabaseBench.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -166,40 +167,12 @@ struct Risultato
 
 bool Apri(Motore motore, const QString& cartella, const QString& server, const QString& nomeDb)
 {
-    if (motore == Motore::SQLite) {
-        const QString file = QDir(cartella).filePath(nomeDb);
-        for (const char* coda : {"", "-wal", "-shm"})
-            QFile::remove(file + QLatin1String(coda));
-        QFile vuoto(file);
-        if (!vuoto.open(QIODevice::WriteOnly))
-            return false;
-        vuoto.close();
-        return ApriConnessione(CnPrincipale, nomeDb, QStringLiteral("SQLite"),
-                               QStringLiteral("Provider=SQLite;Data Source=") + file);
-    }
-    const QString manutenzione = QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=") + server;
-    {
-        Connessione cn(QStringLiteral("bench-albero-server"));
-        if (!ApriConnessione(cn, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"), manutenzione))
-            return false;
-        // The name is made here, from the process id.
-        Esegui(cn, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeDb)));
-        Esegui(cn, Sql(QStringLiteral("CREATE DATABASE %1").arg(nomeDb)));
-        ChiudiConnessione(cn);
-    }
-    return ApriConnessione(CnPrincipale, nomeDb, QStringLiteral("PostgreSQL"),
-                           QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(nomeDb, server));
+    return CreaDatabaseBench(motore, cartella, server, nomeDb);
 }
 
 void Elimina(Motore motore, const QString& server, const QString& nomeDb)
 {
-    ChiudiConnessione(CnPrincipale);
-    if (motore != Motore::PostgreSQL)
-        return;
-    Connessione cn(QStringLiteral("bench-albero-server"));
-    if (ApriConnessione(cn, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
-                        QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=") + server))
-        Esegui(cn, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeDb)));
+    EliminaDatabaseBench(motore, server, nomeDb);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "DatabaseBench.h"
 #include "DialoghiTerminale.h"
 #include "platform/Dialoghi.h"
 #include "support/FileCasuale.h"
@@ -242,46 +243,17 @@ Tempi MedianaTempi(const std::vector<Tempi>& v)
 
 bool ApriDatabase(Motore motore, const QString& cartella, const QString& server, QString& nomeDb)
 {
-    if (motore == Motore::SQLite) {
-        nomeDb = QStringLiteral("bench.db");
-        QFile::remove(QDir(cartella).filePath(nomeDb));
-        QFile::remove(QDir(cartella).filePath(nomeDb + QStringLiteral("-wal")));
-        QFile::remove(QDir(cartella).filePath(nomeDb + QStringLiteral("-shm")));
-        QFile vuoto(QDir(cartella).filePath(nomeDb));
-        if (!vuoto.open(QIODevice::WriteOnly))
-            return false;
-        vuoto.close();
-        if (!ApriConnessione(CnPrincipale, nomeDb, QStringLiteral("SQLite"),
-                             CreaStringaConnessione(ProviderSQLite, nomeDb, cartella)))
-            return false;
-    } else {
-        nomeDb = QStringLiteral("dovi_bench_%1").arg(QCoreApplication::applicationPid());
-        Connessione amministrazione(QStringLiteral("bench-amministrazione"));
-        if (!ApriConnessione(
-                amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
-                CreaStringaConnessione(ProviderPostgreSQL, QStringLiteral("postgres"), server)))
-            return false;
-        Esegui(amministrazione, Sql(QStringLiteral("CREATE DATABASE %1").arg(nomeDb)));
-        ChiudiConnessione(amministrazione);
-        if (!ApriConnessione(
-                CnPrincipale, nomeDb, QStringLiteral("PostgreSQL"),
-                CreaStringaConnessione(ProviderPostgreSQL, nomeDb, server)))
-            return false;
-    }
+    nomeDb = motore == Motore::SQLite ? QStringLiteral("bench.db")
+                                      : QStringLiteral("dovi_bench_%1").arg(QCoreApplication::applicationPid());
+    if (!CreaDatabaseBench(motore, cartella, server, nomeDb))
+        return false;
     CreaSchema(CnPrincipale, false);
     return true;
 }
 
 void ChiudiDatabase(Motore motore, const QString& server, const QString& nomeDb)
 {
-    ChiudiConnessione(CnPrincipale);
-    if (motore != Motore::PostgreSQL)
-        return;
-    Connessione amministrazione(QStringLiteral("bench-amministrazione"));
-    if (ApriConnessione(
-            amministrazione, QStringLiteral("postgres"), QStringLiteral("PostgreSQL"),
-            CreaStringaConnessione(ProviderPostgreSQL, QStringLiteral("postgres"), server)))
-        Esegui(amministrazione, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nomeDb)));
+    EliminaDatabaseBench(motore, server, nomeDb);
 }
 
 void StampaImpostazioni(Motore motore)

@@ -12,6 +12,7 @@
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "DatabaseBench.h"
 #include "DialoghiTerminale.h"
 #include "data/Utente.h"
 #include "platform/Dialoghi.h"
@@ -156,28 +157,12 @@ Giro Esegui(const Base& b, int scrittori, int quante, int anno)
 bool Prepara(Motore motore, const QString& cartella, const QString& server, Base& b)
 {
     b.motore = motore;
-    if (motore == Motore::SQLite) {
-        b.provider = QStringLiteral("SQLite");
-        b.nomeDb = QStringLiteral("prenotazione.db");
-        for (const char* suffisso : {"", "-wal", "-shm"})
-            QFile::remove(QDir(cartella).filePath(b.nomeDb + QLatin1String(suffisso)));
-        QFile vuoto(QDir(cartella).filePath(b.nomeDb));
-        if (!vuoto.open(QIODevice::WriteOnly))
-            return false;
-        vuoto.close();
-        b.stringa = QStringLiteral("Provider=SQLite;Data Source=%1/%2").arg(cartella, b.nomeDb);
-    } else {
-        b.provider = QStringLiteral("PostgreSQL");
-        b.nomeDb = QStringLiteral("dovi_bench_prenotazione_%1").arg(QCoreApplication::applicationPid());
-        Connessione amministrazione(QStringLiteral("bench-amministrazione"));
-        if (!ApriConnessione(amministrazione, QStringLiteral("postgres"), b.provider,
-                             QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
-            return false;
-        ::Esegui(amministrazione, Sql(QStringLiteral("CREATE DATABASE %1").arg(b.nomeDb)));
-        ChiudiConnessione(amministrazione);
-        b.stringa = QStringLiteral("Provider=PostgreSQL;Initial Catalog=%1;Data Source=%2").arg(b.nomeDb, server);
-    }
-    if (!ApriConnessione(CnPrincipale, b.nomeDb, b.provider, b.stringa))
+    b.provider = ProviderBench(motore);
+    b.nomeDb = motore == Motore::SQLite
+                   ? QStringLiteral("prenotazione.db")
+                   : QStringLiteral("dovi_bench_prenotazione_%1").arg(QCoreApplication::applicationPid());
+    b.stringa = StringaBench(motore, cartella, server, b.nomeDb);
+    if (!CreaDatabaseBench(motore, cartella, server, b.nomeDb))
         return false;
     CreaSchema(CnPrincipale, false);
     return true;
@@ -185,13 +170,7 @@ bool Prepara(Motore motore, const QString& cartella, const QString& server, Base
 
 void Elimina(const Base& b, const QString& server)
 {
-    ChiudiConnessione(CnPrincipale);
-    if (b.motore != Motore::PostgreSQL)
-        return;
-    Connessione amministrazione(QStringLiteral("bench-amministrazione"));
-    if (ApriConnessione(amministrazione, QStringLiteral("postgres"), b.provider,
-                        QStringLiteral("Provider=PostgreSQL;Initial Catalog=postgres;Data Source=%1").arg(server)))
-        ::Esegui(amministrazione, Sql(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(b.nomeDb)));
+    EliminaDatabaseBench(b.motore, server, b.nomeDb);
 }
 
 void Stampa(const char* motore, const Giro& uno, const Giro& molti)
