@@ -8,6 +8,7 @@
 #include "consultation/Albero.h"
 #include "consultation/QueryAlbero.h"
 #include "DatabaseBench.h"
+#include "DialoghiTerminale.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -29,22 +30,6 @@
 #include <vector>
 
 namespace {
-
-class DialoghiSuStderr final : public Dialoghi
-{
-public:
-    Risposta Messaggio(const QString& testo, const QString& titolo, Icona, Pulsanti) override
-    {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(titolo), qPrintable(testo));
-        ++errori;
-        return Risposta::Ok;
-    }
-    QString InputBox(const QString&, const QString&, const QString&) override { return {}; }
-    QString ApriFileDialogo(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString SelezionaCartellaDialogo(QWidget*, const QString&, const QString&) override { return {}; }
-    bool StampanteDialogo(QWidget*, QPrinter&) override { return false; }
-    int errori = 0;
-};
 
 // The process's peak resident memory so far, in MB.
 double PiccoMB()
@@ -205,7 +190,7 @@ int main(int argc, char* argv[])
     const int documenti = std::max(10, parser.value(QStringLiteral("documenti")).toInt());
     const int ripetizioni = std::max(1, parser.value(QStringLiteral("ripetizioni")).toInt());
 
-    DialoghiSuStderr dialoghi;
+    DialoghiTerminale dialoghi;
     Dialoghi::Imposta(&dialoghi);
     QTreeWidget vg1;
     vg1.resize(900, 600);
@@ -296,5 +281,5 @@ int main(int argc, char* argv[])
                     r.documenti, r.nodi, r.albero, r.riferimento, r.riferimento > 0 ? r.albero / r.riferimento : 0.0,
                     r.memoria);
     std::printf("\nPicco residente del processo: %.1f MB\n", PiccoMB());
-    return dialoghi.errori == 0 ? 0 : 1;
+    return dialoghi.mostrati == 0 ? 0 : 1;
 }
