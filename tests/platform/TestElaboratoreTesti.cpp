@@ -1,119 +1,10 @@
 #include "platform/ElaboratoreTesti.h"
+#include "support/ZipProva.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
-
-namespace {
-
-struct Parte
-{
-    QString nome;
-    QByteArray dati;
-};
-
-bool ScriviZip(const QString& percorso, const QList<Parte>& parti, bool mimetypeSenzaCompressione = true)
-{
-    QuaZip zip(percorso);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const Parte& p : parti) {
-        QuaZipFile f(&zip);
-        const bool piatto = mimetypeSenzaCompressione && p.nome == QLatin1String("mimetype");
-        if (!(piatto ? f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.nome), nullptr, 0, 0, 0)
-                     : f.open(QIODevice::WriteOnly, QuaZipNewInfo(p.nome))))
-            return false;
-        f.write(p.dati);
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == ZIP_OK;
-}
-
-struct VoceLetta
-{
-    QString nome;
-    QByteArray dati;
-    int metodo;
-};
-
-QList<VoceLetta> LeggiZip(const QString& percorso)
-{
-    QList<VoceLetta> voci;
-    QuaZip zip(percorso);
-    if (!zip.open(QuaZip::mdUnzip))
-        return voci;
-    for (bool c = zip.goToFirstFile(); c; c = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        zip.getCurrentFileInfo(&info);
-        QuaZipFile f(&zip);
-        f.open(QIODevice::ReadOnly);
-        voci << VoceLetta{info.name, f.readAll(), info.method};
-    }
-    return voci;
-}
-
-QByteArray Voce(const QString& percorso, const QString& nome)
-{
-    for (const VoceLetta& v : LeggiZip(percorso))
-        if (v.nome == nome)
-            return v.dati;
-    return {};
-}
-
-const QByteArray NsW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
-
-QByteArray TipiContenuto(bool modello)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                      "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.wordprocessingml.") +
-           (modello ? "template" : "document") + ".main+xml\"/></Types>";
-}
-
-// A .docx whose body is `corpo` (the children of w:body).
-bool ScriviDocx(const QString& percorso, const QByteArray& corpo, bool modello = false,
-                const QByteArray& intestazione = {})
-{
-    QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(modello)},
-                       {QStringLiteral("word/document.xml"),
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document " + NsW +
-                            "><w:body>" + corpo + "</w:body></w:document>"}};
-    if (!intestazione.isEmpty())
-        parti << Parte{QStringLiteral("word/header1.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr " + NsW + ">" + intestazione + "</w:hdr>"};
-    return ScriviZip(percorso, parti);
-}
-
-const QByteArray NsOdf = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
-
-bool ScriviOdt(const QString& percorso, const QByteArray& testo, bool modello = false)
-{
-    const QByteArray tipo = modello ? "application/vnd.oasis.opendocument.text-template"
-                                    : "application/vnd.oasis.opendocument.text";
-    return ScriviZip(percorso,
-                     {{QStringLiteral("mimetype"), tipo},
-                      {QStringLiteral("META-INF/manifest.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                       "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
-                       "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"" +
-                           tipo + "\"/></manifest:manifest>"},
-                      {QStringLiteral("content.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content " + NsOdf +
-                           "><office:body><office:text>" + testo +
-                           "</office:text></office:body></office:document-content>"}});
-}
-
-} // namespace
 
 class TestElaboratoreTesti : public QObject
 {
@@ -185,13 +76,13 @@ private slots:
         QVERIFY2(letto.Apri(uscita), qPrintable(letto.Errore()));
         QCOMPARE(letto.Segnalibri(), QStringList{nome});
         QCOMPARE(letto.Testo(nome), atteso);
-        const QByteArray parte = Voce(uscita, QStringLiteral("word/document.xml"));
+        const QByteArray parte = VoceZip(uscita, QStringLiteral("word/document.xml"));
         for (const QString& f : fuori)
             QVERIFY2(parte.contains(f.toUtf8()), parte.constData());
         QCOMPARE(parte.contains("<w:b/>"), grassetto);
         QVERIFY(!parte.contains("segnaposto") && !parte.contains(">vecchio<") && !parte.contains(">uno<"));
         // Saved under a document's name, the template became a document.
-        const QByteArray tipi = Voce(uscita, QStringLiteral("[Content_Types].xml"));
+        const QByteArray tipi = VoceZip(uscita, QStringLiteral("[Content_Types].xml"));
         QVERIFY(tipi.contains("wordprocessingml.document.main+xml"));
         QVERIFY(!tipi.contains("template.main"));
     }
@@ -278,7 +169,7 @@ private slots:
         ElaboratoreTesti letto;
         QVERIFY(letto.Apri(uscita));
         QCOMPARE(letto.Testo(nome), atteso);
-        const QByteArray contenuto = Voce(uscita, QStringLiteral("content.xml"));
+        const QByteArray contenuto = VoceZip(uscita, QStringLiteral("content.xml"));
         QVERIFY(!contenuto.contains("vecchio"));
         QVERIFY(contenuto.contains("Oggetto: ") || contenuto.contains("Roma, "));
         // An OpenDocument package names its type first, uncompressed; a template saved as .odt is a text.
@@ -286,7 +177,7 @@ private slots:
         QCOMPARE(voci.first().nome, QStringLiteral("mimetype"));
         QCOMPARE(voci.first().metodo, 0);
         QCOMPARE(voci.first().dati, QByteArray("application/vnd.oasis.opendocument.text"));
-        QVERIFY(!Voce(uscita, QStringLiteral("META-INF/manifest.xml")).contains("text-template"));
+        QVERIFY(!VoceZip(uscita, QStringLiteral("META-INF/manifest.xml")).contains("text-template"));
     }
 
     // What cannot be read as a word-processor file is refused with its reason, and nothing is written.

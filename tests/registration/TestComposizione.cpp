@@ -11,6 +11,7 @@
 #include "platform/ElaboratoreTesti.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
+#include "support/ZipProva.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,10 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -41,24 +38,6 @@ const QStringList TuttiISegnalibri{QStringLiteral("SDataTrasmissione"),
                                    QStringLiteral("SNumProgetto"),
                                    QStringLiteral("SOggettoProgetto")};
 
-bool ScriviZip(const QString& percorso, const QList<std::pair<QString, QByteArray>>& parti)
-{
-    QuaZip zip(percorso);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto& [nome, dati] : parti) {
-        QuaZipFile f(&zip);
-        const bool piatto = nome == QLatin1String("mimetype");
-        if (!(piatto ? f.open(QIODevice::WriteOnly, QuaZipNewInfo(nome), nullptr, 0, 0, 0)
-                     : f.open(QIODevice::WriteOnly, QuaZipNewInfo(nome))))
-            return false;
-        f.write(dati);
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == ZIP_OK;
-}
-
 // A template whose every bookmark holds the text "prima <name>".
 bool ScriviModello(const QString& percorso, const QString& formato, const QStringList& segnalibri)
 {
@@ -70,20 +49,7 @@ bool ScriviModello(const QString& percorso, const QString& formato, const QStrin
                      "\"/>prima " + s.toUtf8() + "<text:bookmark-end text:name=\"" + s.toUtf8() +
                      "\"/></text:p>";
         corpo += "<text:p>Fine.</text:p>";
-        const QByteArray tipo = "application/vnd.oasis.opendocument.text-template";
-        return ScriviZip(
-            percorso,
-            {{QStringLiteral("mimetype"), tipo},
-             {QStringLiteral("META-INF/manifest.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-              "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
-              "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"" +
-                  tipo + "\"/></manifest:manifest>"},
-             {QStringLiteral("content.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
-              "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:text>" +
-                  corpo + "</office:text></office:body></office:document-content>"}});
+        return ScriviOdt(percorso, corpo, true);
     }
     for (const QString& s : segnalibri) {
         const QByteArray n = QByteArray::number(++id);
@@ -93,17 +59,7 @@ bool ScriviModello(const QString& percorso, const QString& formato, const QStrin
                  "\"/></w:p>";
     }
     corpo += "<w:p><w:r><w:t>Fine.</w:t></w:r></w:p>";
-    return ScriviZip(percorso,
-                     {{QStringLiteral("[Content_Types].xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                       "vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/></Types>"},
-                      {QStringLiteral("word/document.xml"),
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
-                       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-                           corpo + "</w:body></w:document>"}});
+    return ScriviDocx(percorso, corpo, true);
 }
 
 constexpr qint64 NumeroModello = 7;

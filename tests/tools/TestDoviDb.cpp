@@ -3,6 +3,7 @@
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "support/Prova.h"
+#include "support/ZipProva.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,9 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <quazip.h>
-#include <quazipfile.h>
 
 namespace {
 
@@ -111,17 +109,6 @@ public:
     QString nome;
     Connessione cn{QStringLiteral("prova-strumento")};
 };
-
-QByteArray VoceZip(const QString& percorso, const QString& voce)
-{
-    QuaZip zip(percorso);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(voce))
-        return {};
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 } // namespace
 
