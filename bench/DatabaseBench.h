@@ -3,11 +3,38 @@
 #include "data/Connessione.h"
 #include "data/Recordset.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+
 // A benchmark's own database on either engine: on SQLite the file `nomeDb` in the working folder, on
 // PostgreSQL the database `nomeDb` of the cluster `server` (socket folder:port).
+
+// The options every benchmark on the database takes: --cartella DIR, the working folder (files, the
+// SQLite database), made when missing, and --pg SOCKETDIR:PORT, the cluster (else DOVI_TEST_PG).
+inline void AggiungiOpzioniBench(QCommandLineParser& parser)
+{
+    parser.addOption({QStringLiteral("cartella"), QStringLiteral("Cartella di lavoro (file, database SQLite)."),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("pg"), QStringLiteral("Cluster PostgreSQL: cartella del socket:porta."),
+                      QStringLiteral("server")});
+}
+
+// Their values once parsed; false, with a message, when the folder is missing or cannot be made.
+inline bool LeggiOpzioniBench(const QCommandLineParser& parser, QString& cartella, QString& server)
+{
+    cartella = QDir(parser.value(QStringLiteral("cartella"))).absolutePath();
+    if (parser.value(QStringLiteral("cartella")).isEmpty() || !QDir().mkpath(cartella)) {
+        std::fprintf(stderr, "--cartella mancante o non creabile\n");
+        return false;
+    }
+    server = parser.value(QStringLiteral("pg"));
+    if (server.isEmpty())
+        server = qEnvironmentVariable("DOVI_TEST_PG");
+    return true;
+}
 
 inline QString ProviderBench(Motore motore)
 {

@@ -169,9 +169,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("cartella"), QStringLiteral("Cartella del database SQLite."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("pg"), QStringLiteral("Cluster PostgreSQL: cartella del socket:porta."),
-                      QStringLiteral("server")});
+    AggiungiOpzioniBench(parser);
     parser.addOption({QStringLiteral("documenti"), QStringLiteral("Documenti del registro."), QStringLiteral("n"),
                       QStringLiteral("100000")});
     parser.addOption({QStringLiteral("ripetizioni"), QStringLiteral("Ripetizioni per misura (mediana)."),
@@ -179,14 +177,9 @@ int main(int argc, char* argv[])
     parser.addOption({QStringLiteral("piani"), QStringLiteral("Mostra il piano di ogni istruzione.")});
     parser.process(app);
     const bool piani = parser.isSet(QStringLiteral("piani"));
-    const QString cartella = QDir(parser.value(QStringLiteral("cartella"))).absolutePath();
-    if (parser.value(QStringLiteral("cartella")).isEmpty() || !QDir().mkpath(cartella)) {
-        std::fprintf(stderr, "--cartella mancante o non creabile\n");
+    QString cartella, server;
+    if (!LeggiOpzioniBench(parser, cartella, server))
         return 2;
-    }
-    QString server = parser.value(QStringLiteral("pg"));
-    if (server.isEmpty())
-        server = qEnvironmentVariable("DOVI_TEST_PG");
     const int documenti = std::max(10, parser.value(QStringLiteral("documenti")).toInt());
     const int ripetizioni = std::max(1, parser.value(QStringLiteral("ripetizioni")).toInt());
 

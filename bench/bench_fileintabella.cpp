@@ -386,24 +386,16 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("cartella"),
-                      QStringLiteral("Cartella di lavoro (file, database SQLite)."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("pg"), QStringLiteral("Cluster PostgreSQL: cartella del socket:porta."),
-                      QStringLiteral("server")});
+    AggiungiOpzioniBench(parser);
     parser.addOption({QStringLiteral("mb"), QStringLiteral("Dimensioni in MB, separate da virgole."),
                       QStringLiteral("elenco"), QStringLiteral("1,20,200")});
     parser.addOption({QStringLiteral("ripetizioni"), QStringLiteral("Ripetizioni per misura (mediana)."),
                       QStringLiteral("n"), QStringLiteral("3")});
     parser.process(app);
 
-    const QString cartella = QDir(parser.value(QStringLiteral("cartella"))).absolutePath();
-    if (parser.value(QStringLiteral("cartella")).isEmpty() || !QDir().mkpath(cartella)) {
-        std::fprintf(stderr, "--cartella mancante o non creabile\n");
+    QString cartella, server;
+    if (!LeggiOpzioniBench(parser, cartella, server))
         return 2;
-    }
-    QString server = parser.value(QStringLiteral("pg"));
-    if (server.isEmpty())
-        server = qEnvironmentVariable("DOVI_TEST_PG");
     const int ripetizioni = std::max(1, parser.value(QStringLiteral("ripetizioni")).toInt());
     std::vector<qint64> dimensioni;
     for (const QString& s : parser.value(QStringLiteral("mb")).split(u',', Qt::SkipEmptyParts))

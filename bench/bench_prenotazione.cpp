@@ -197,9 +197,8 @@ int main(int argc, char* argv[])
     Dialoghi::Imposta(&dialoghi);
 
     QCommandLineParser p;
-    p.addOptions({{QStringLiteral("cartella"), QStringLiteral("folder"), QStringLiteral("dir")},
-                  {QStringLiteral("pg"), QStringLiteral("PostgreSQL socket folder:port"), QStringLiteral("server")},
-                  {QStringLiteral("processi"), QStringLiteral("writers"), QStringLiteral("n"), QStringLiteral("16")},
+    AggiungiOpzioniBench(p);
+    p.addOptions({{QStringLiteral("processi"), QStringLiteral("writers"), QStringLiteral("n"), QStringLiteral("16")},
                   {QStringLiteral("prenotazioni"), QStringLiteral("reservations per writer"), QStringLiteral("n"),
                    QStringLiteral("25")},
                   {QStringLiteral("figlio"), QStringLiteral("internal: one writer")},
@@ -217,14 +216,9 @@ int main(int argc, char* argv[])
         return Figlio(b, p.value(QStringLiteral("utente")), p.value(QStringLiteral("anno")).toInt(), quante);
     }
 
-    const QString cartella = p.value(QStringLiteral("cartella"));
-    if (cartella.isEmpty() || !QDir().mkpath(cartella)) {
-        std::fprintf(stderr, "--cartella DIR is required\n");
+    QString cartella, server;
+    if (!LeggiOpzioniBench(p, cartella, server))
         return 2;
-    }
-    QString server = p.value(QStringLiteral("pg"));
-    if (server.isEmpty())
-        server = qEnvironmentVariable("DOVI_TEST_PG");
     const int scrittori = p.value(QStringLiteral("processi")).toInt();
 
     int esito = 0;
