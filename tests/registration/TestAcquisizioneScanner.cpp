@@ -7,6 +7,7 @@
 #include "data/Recordset.h"
 #include "registration/AcquisizioneScanner.h"
 #include "registration/Timbro.h"
+#include "support/Programma.h"
 #include "support/Prova.h"
 
 #include <QApplication>
@@ -75,7 +76,6 @@ struct Ambiente
     explicit Ambiente(Motore motore, bool conTimbro = true) : sistema(QStringLiteral("segreteria"), QDateTime(QDate(2011, 5, 5), QTime(9, 0))), db(motore)
     {
         ImpostaCartellaConfigurazione(programma.path());
-        Installazione::Corrente() = Installazione();
         if (!db.Pronto() || !conTimbro)
             return;
         const QString bmp = db.Cartella() + QStringLiteral("/figura.bmp");
@@ -89,14 +89,11 @@ struct Ambiente
                 .toLongLong();
         CaricaFileInCampo(CnPrincipale, bmp, QStringLiteral("tbModelli"), chiave);
     }
-    ~Ambiente()
-    {
-        ImpostaCartellaConfigurazione({});
-        Installazione::Corrente() = Installazione();
-    }
+    ~Ambiente() { ReimpostaProgramma(); }
 
     QString Pagina() const { return archivio.filePath(Etichetta + QStringLiteral(".tif")); }
 
+    ProgrammaAzzerato azzerato;
     DialoghiProva dialoghi;
     SistemaProva sistema;
     QTemporaryDir programma;
