@@ -2,12 +2,12 @@
 
 #include "admin/SysManModelli.h"
 #include "common/Griglie.h"
-#include "common/Obj.h"
 #include "config/Configurazione.h"
 #include "data/Dati.h"
 #include "data/ErroriDatabase.h"
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
+#include "support/Programma.h"
 #include "support/Prova.h"
 
 #include <QDir>
@@ -91,17 +91,15 @@ struct Ambiente
     explicit Ambiente(Motore motore) : db(motore)
     {
         ImpostaCartellaConfigurazione(cartella.path());
-        ImageViewer_Path.clear();
-        Obj::Corrente().Reimposta();
         QDir(SysManModelli::CartellaCopie()).removeRecursively();
     }
     ~Ambiente()
     {
-        ImpostaCartellaConfigurazione({});
-        ImageViewer_Path.clear();
+        ReimpostaProgramma();
         QDir(SysManModelli::CartellaCopie()).removeRecursively();
     }
 
+    ProgrammaAzzerato azzerato;
     DialoghiProva dialoghi;
     ShellProva shell;
     SistemaProva sistema; // now is 05/03/2007 09:30
