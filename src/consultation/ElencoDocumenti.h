@@ -70,13 +70,9 @@ public:
     // The registration window annulled or removed the document selected here.
     void TogliDocumentoCorrente();
 
-    // The tree's popup menu and its items (the tree commands act through them).
-    QMenu* MTreeFunctionList() const { return m_menu; }
-    QAction* SMApri() const { return m_apri; }
+    // The items of the tree's popup menu that the selection enables or disables.
     QAction* SMElimina() const { return m_elimina; }
     QAction* SMRipristina() const { return m_ripristina; }
-    QAction* SMModifica() const { return m_modifica; }
-    QAction* SMStampa() const { return m_stampa; }
 
 signals:
     // The window was closed ("Esci" or the close box): its opener comes back.

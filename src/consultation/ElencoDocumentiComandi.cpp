@@ -11,6 +11,7 @@
 #include "platform/Dialoghi.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
+#include "registration/QueryRegistrazione.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -208,10 +209,7 @@ void ElencoDocumenti::SMModifica_Click()
                           true)
                 .toInt();
         const qint64 occupato =
-            ValoreSingolo(CnPrincipale, Sql("SELECT NrProtocollo AS Elem FROM tbControlli WHERE NrProtocollo = ") +
-                                            V(chiave),
-                          true)
-                .toLongLong();
+            ValoreSingolo(CnPrincipale, QueryRegistrazione::SqlRigaLavoroEsistente(chiave), true).toLongLong();
         if (chiave == 0 || occupato != 0) {
             attesa.reset();
             Avviso(QStringLiteral("Il documento in oggetto non è accessibile.\r\nContattare l'Amministratore"),

@@ -38,7 +38,6 @@ public:
     // Shows the working copy in the grid, one row per phase coloured by its state.
     void PopulateForm(QTableWidget* griglia) const;
 
-    const FasiCommessa& FasiOriginali() const { return m_originali; }
     const FasiCommessa& FasiCorrenti() const { return m_correnti; }
     bool PianificazioneModificata() const;
 

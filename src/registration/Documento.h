@@ -91,7 +91,6 @@ public:
     void ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDoc, const QString& Modello = {});
     // The single entry of every change of the document; an unknown field changes nothing.
     void Update(const QString& Campo, const QVariant& Valore);
-    void ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocumento);
     // Writes the stored file of each selected document into the archive folder and opens it
     // (Visualizzazione) or prints it (Stampa); each document handled becomes read for the user, and
     // DocumentoLetto tells the tree. A copy printed through the desktop is removed after

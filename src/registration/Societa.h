@@ -32,7 +32,6 @@ public:
     // When something changed and the user agrees, writes the row and empties both copies.
     void Save();
 
-    const DatiSocieta& SocietaOriginale() const { return m_originale; }
     const DatiSocieta& SocietaCorrente() const { return m_corrente; }
 
 private:

@@ -74,8 +74,10 @@ bool ScriviDocx(const QString& percorso, const QByteArray& corpo, bool modello, 
     return ScriviZip(percorso, parti);
 }
 
+namespace {
 const QByteArray NsOdf = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+} // namespace
 
 bool ScriviOdt(const QString& percorso, const QByteArray& testo, bool modello)
 {

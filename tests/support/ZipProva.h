@@ -29,9 +29,8 @@ QList<VoceLetta> LeggiZip(const QString& percorso);
 // One entry's bytes; empty when the package or the entry is missing.
 QByteArray VoceZip(const QString& percorso, const QString& voce);
 
-// The namespace declarations of WordprocessingML and of OpenDocument text.
+// The namespace declaration of WordprocessingML.
 extern const QByteArray NsW;
-extern const QByteArray NsOdf;
 // [Content_Types].xml of a .docx (or, with `modello`, of a .dotx).
 QByteArray TipiContenuto(bool modello);
 // A .docx (.dotx) whose body is `corpo` (the children of w:body), with an optional page header.
