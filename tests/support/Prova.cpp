@@ -107,13 +107,13 @@ bool ApriNonDatabase(Connessione& cn, const QString& cartella)
     }
     finto.close();
     return ApriConnessione(cn, QStringLiteral("finto.db"), ProviderSQLite,
-                           QStringLiteral("Provider=SQLite;Data Source=%1/finto.db").arg(cartella));
+                           CreaStringaConnessione(ProviderSQLite, QStringLiteral("finto.db"), cartella));
 }
 
 bool ApriServerMuto(Connessione& cn, const QString& cartella)
 {
     return ApriConnessione(cn, QStringLiteral("dovi"), ProviderPostgreSQL,
-                           QStringLiteral("Provider=PostgreSQL;Initial Catalog=dovi;Data Source=%1:1").arg(cartella));
+                           CreaStringaConnessione(ProviderPostgreSQL, QStringLiteral("dovi"), cartella + QStringLiteral(":1")));
 }
 
 bool SaltaSenzaServer(Motore m)
