@@ -5,6 +5,29 @@
 #include "config/Configurazione.h"
 #include "data/Connessione.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+// The program's folder for one test: a new temporary folder holding config.cfg, the settings cleared;
+// the program's own folder again when it goes.
+struct CartellaImpostazioni : QTemporaryDir
+{
+    CartellaImpostazioni()
+    {
+        ImpostaCartellaConfigurazione(path());
+        AzzeraConfigurazione();
+    }
+    ~CartellaImpostazioni() { ImpostaCartellaConfigurazione({}); }
+};
+
+// The bytes of config.cfg, empty when there is none.
+inline QByteArray Contenuto()
+{
+    QFile f(PercorsoConfigurazione());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 inline void Completa()
 {
     ProviderDovi = "SQLite";

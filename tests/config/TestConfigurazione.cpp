@@ -39,7 +39,7 @@ class TestConfigurazione : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaImpostazioni> m_dir;
     std::unique_ptr<DialoghiProva> m_dialoghi;
     // Stands in for the settings dialog that CaricaConfigurazione shows when settings are missing.
     const std::function<void()> m_mostraDialogo = [this] { ++m_dialogoMostrato; };
@@ -51,25 +51,17 @@ class TestConfigurazione : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(contenuto);
     }
-    QByteArray Contenuto()
-    {
-        QFile f(PercorsoConfigurazione());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        ImpostaCartellaConfigurazione(m_dir->path());
-        AzzeraConfigurazione();
+        m_dir = std::make_unique<CartellaImpostazioni>();
         m_dialoghi = std::make_unique<DialoghiProva>();
         m_dialogoMostrato = 0;
     }
     void cleanup()
     {
         m_dialoghi.reset();
-        ImpostaCartellaConfigurazione({});
         m_dir.reset();
     }
 

@@ -44,25 +44,18 @@ class TestSySManSettings : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CartellaImpostazioni> m_dir;
     std::unique_ptr<DialoghiProva> m_dialoghi;
     SistemaProva m_sistema;
     QStringList m_chiamate; // "login(0)", "menu", "fine"
     // What the opener does when the closing asks for the login again; recording it unless replaced.
     std::function<void()> m_ripetiLogin;
 
-    QByteArray Contenuto()
-    {
-        QFile f(PercorsoConfigurazione());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        ImpostaCartellaConfigurazione(m_dir->path());
-        AzzeraConfigurazione();
+        m_dir = std::make_unique<CartellaImpostazioni>();
         UtenteCorrente.clear();
         UtenteWindows.clear();
         m_dialoghi = std::make_unique<DialoghiProva>();
@@ -81,7 +74,6 @@ private slots:
     {
         SySManSettings::Reimposta();
         m_dialoghi.reset();
-        ImpostaCartellaConfigurazione({});
         m_dir.reset();
     }
 
