@@ -1,9 +1,11 @@
 #include "consultation/RegistroConsultazione.h"
 
 #include "consultation/Albero.h"
+#include "consultation/ElencoDocumenti.h"
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
 #include "data/Utente.h"
+#include "support/Programma.h"
 
 #include <QFile>
 #include <QTest>
@@ -91,6 +93,13 @@ std::unique_ptr<DatabaseProva> RegistroDellaRiga()
     CaricaRegistro(db->Cartella());
     UtenteCorrente = QStringLiteral("mrossi");
     return db;
+}
+
+void ChiudiConsultazione(std::unique_ptr<ElencoDocumenti>& finestra, std::unique_ptr<DatabaseProva>& db)
+{
+    finestra.reset();
+    ReimpostaProgramma();
+    db.reset();
 }
 
 // The protocol numbers of the documents in the tree, in tree order.

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+class ElencoDocumenti;
+
 struct DocumentoProva
 {
     int numero;
@@ -39,6 +41,9 @@ void CaricaRegistro(const QString& cartella);
 // A new database of the engine of the test's row, holding the register, with mrossi logged in;
 // nullptr when the row cannot run here (PostgreSQL without a server) or the database is not ready.
 std::unique_ptr<DatabaseProva> RegistroDellaRiga();
+// The end of a window test: the window, then every process-wide object of the program, then the
+// database they read.
+void ChiudiConsultazione(std::unique_ptr<ElencoDocumenti>& finestra, std::unique_ptr<DatabaseProva>& db);
 // The protocol numbers of the documents in the process-wide tree, sorted.
 QList<int> DocumentiNellAlbero();
 // The text of the tree's root.

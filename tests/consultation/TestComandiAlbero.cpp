@@ -1,7 +1,6 @@
 // The tree commands of the consultation window on both engines: opening and printing, deleting and
 // restoring, deleting every read document, and modifying in the registration window.
 
-#include "support/Programma.h"
 #include "support/Prova.h"
 #include "config/Configurazione.h"
 #include "consultation/Albero.h"
@@ -94,9 +93,7 @@ private:
 private slots:
     void cleanup()
     {
-        m_finestra.reset();
-        ReimpostaProgramma();
-        m_db.reset();
+        ChiudiConsultazione(m_finestra, m_db);
         m_dialoghi.Pulisci();
         m_dialoghi.risposte.clear();
         m_shell.chiamate.clear();

@@ -2,7 +2,6 @@
 // rebuilds the tree.
 
 #include "support/Controlli.h"
-#include "support/Programma.h"
 #include "support/Prova.h"
 #include "consultation/RegistroConsultazione.h"
 #include "consultation/CondizioneRicerca.h"
@@ -72,9 +71,7 @@ private:
 private slots:
     void cleanup()
     {
-        m_finestra.reset();
-        ReimpostaProgramma();
-        m_db.reset();
+        ChiudiConsultazione(m_finestra, m_db);
         m_dialoghi.Pulisci();
     }
 
