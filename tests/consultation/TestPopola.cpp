@@ -268,17 +268,13 @@ private Q_SLOTS:
     }
     void viste()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, utente);
         QFETCH(Sql, ricerca);
         QFETCH(QString, titolo);
         QFETCH(QString, tipologia);
         QFETCH(bool, estesa);
         QFETCH(QStringList, nodi);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         CaricaRegistro();
         UtenteCorrente = utente;
 
@@ -297,11 +293,7 @@ private Q_SLOTS:
     void senzaDocumenti_data() { RigheMotori(); }
     void senzaDocumenti()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         UtenteCorrente = QStringLiteral("mrossi");
         Albero& albero = AlberoDocumenti();
         for (bool estesa : {false, true}) {
@@ -327,11 +319,7 @@ private Q_SLOTS:
     void erroreLasciaAlberoVuoto_data() { RigheMotori(); }
     void erroreLasciaAlberoVuoto()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         CaricaRegistro();
         UtenteCorrente = QStringLiteral("mrossi");
         Albero& albero = AlberoDocumenti();

@@ -166,13 +166,9 @@ private Q_SLOTS:
     }
     void andataERitorno()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, tabella);
         QFETCH(qint64, dimensione);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const bool modello = tabella == QLatin1String("tbModelli");
         const qint64 chiave = modello ? NuovoModello(QStringLiteral("LET")) : NuovoDocumento(12, 2007);
         QVERIFY(chiave > 0);
@@ -227,11 +223,7 @@ private Q_SLOTS:
     void fileVuoto_data() { RigheMotori(); }
     void fileVuoto()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const qint64 nr = NuovoDocumento(7, 2007);
         const QDir dir(db.Cartella());
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vecchio.doc")), "contenuto vecchio"));
@@ -275,12 +267,8 @@ private Q_SLOTS:
     }
     void secondaAssociazione()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, estensione);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const qint64 nr = NuovoDocumento(3, 2008);
         const qint64 altro = NuovoDocumento(4, 2008);
         const QDir dir(db.Cartella());
@@ -312,11 +300,7 @@ private Q_SLOTS:
     void modelli_data() { RigheMotori(); }
     void modelli()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const QDir dir(db.Cartella());
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("modello.dot")), "modello"));
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vuoto.dot")), {}));
@@ -365,14 +349,10 @@ private Q_SLOTS:
     }
     void erroriDiSalvataggio()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, file);
         QFETCH(QString, tabella);
         QFETCH(QString, inizioMessaggio);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const qint64 nr = NuovoDocumento(9, 2007);
         const QDir dir(db.Cartella());
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vecchio.doc")), "vecchio"));
@@ -415,10 +395,8 @@ private Q_SLOTS:
     }
     void estrazioneFallita()
     {
-        QFETCH(Motore, motore);
         QFETCH(QString, caso);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
+        MOTORE_DELLA_RIGA();
         if (caso == QLatin1String("cartella non scrivibile") && geteuid() == 0)
             QSKIP("Come root ogni cartella è scrivibile");
         DatabaseProva db(motore);
@@ -474,12 +452,8 @@ private Q_SLOTS:
     }
     void estrazioneSuDiscoPieno()
     {
-        QFETCH(Motore, motore);
         QFETCH(qint64, dimensione);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const QDir dir(db.Cartella());
         DiscoProva disco;
         if (!disco.Pronto())
@@ -582,11 +556,7 @@ private Q_SLOTS:
     void dueMemorizzazioniInsieme_data() { RigheMotori(); }
     void dueMemorizzazioniInsieme()
     {
-        QFETCH(Motore, motore);
-        if (SaltaSenzaServer(motore))
-            QSKIP("Nessun server PostgreSQL di prova");
-        DatabaseProva db(motore);
-        QVERIFY(db.Pronto());
+        DATABASE_DELLA_RIGA();
         const QDir dir(db.Cartella());
         const qint64 nr = NuovoDocumento(10, 2007);
         const QString primo = dir.filePath(QStringLiteral("primo.bin"));
