@@ -110,6 +110,11 @@ void Documento::ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDo
     }
 }
 
+void Documento::ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocumento)
+{
+    CaricaDocumento(ChiaveDocumento, StatoDocumento, QString());
+}
+
 void Documento::CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello)
 {
     if (!modello.isEmpty())

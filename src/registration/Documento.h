@@ -91,6 +91,9 @@ public:
     void ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDoc, const QString& Modello = {});
     // The single entry of every change of the document; an unknown field changes nothing.
     void Update(const QString& Campo, const QVariant& Valore);
+    // Loads a stored document (or a new one for 0) over the current contents without clearing them
+    // first and without preparing the registration window: for reading or printing its data.
+    void ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocumento);
     // Writes the stored file of each selected document into the archive folder and opens it
     // (Visualizzazione) or prints it (Stampa); each document handled becomes read for the user, and
     // DocumentoLetto tells the tree. A copy printed through the desktop is removed after

@@ -116,6 +116,19 @@ private Q_SLOTS:
         QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Ri-Compilato"));
     }
 
+    // Reading a stored document's data for consulting or printing leaves the registration window alone.
+    void consultaSenzaFinestra_data() { RigheMotori(); }
+    void consultaSenzaFinestra()
+    {
+        AMBIENTE();
+        Documento& doc = DocumentoCorrente();
+        doc.ConsultOrPrint(ChiaveDocumento, QStringLiteral("Ri-Compilato"));
+        QCOMPARE(doc.DatiOriginali.Numero, QStringLiteral("12"));
+        QCOMPARE(doc.DatiCorrenti.Commessa, QStringLiteral("1005-2006"));
+        QCOMPARE(doc.LabelNrProtocollo(false), QStringLiteral("00012-2011"));
+        QVERIFY(!Inserimento::Caricato());
+    }
+
     // A key without a register row: cleared records, still a working row to release at closing.
     void documentoSenzaRegistro_data() { RigheMotori(); }
     void documentoSenzaRegistro()
