@@ -116,21 +116,44 @@ double Tempo(int ripetizioni, const std::function<void()>& cosa)
     return Mediana(tempi);
 }
 
-// The documents' columns that the tree shows, read as text like the tree reads them.
-int LeggiTutto(const Sql& sql)
+// Every column of the statement, read as text like the tree reads them.
+int LeggiTutto(const Sql& sql, int colonne)
 {
     Recordset rs;
     ApriRecordset(rs, CnPrincipale, sql);
     int righe = 0;
     qsizetype caratteri = 0;
     for (; !rs.Fine(); rs.Avanti(), ++righe)
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < colonne; ++c)
             caratteri += rs.Valore(c).toString().size();
     Q_UNUSED(caratteri);
     return righe;
 }
 
-const Sql ColonneDocumento("SELECT T.Numero, T.Anno, T.DataRic, T.Mittente, T.Oggetto, T.NumeroCommessa, T.InOut ");
+// The register's columns that the tree shows: label, date, sender, subject, job order, direction.
+const Sql ColonneDocumento(
+    "SELECT T.Numero, T.Anno, T.DataRic, T.Mittente, T.Oggetto, T.NumeroCommessa, T.AnnoCommessa, T.InOut ");
+constexpr int NumeroColonneDocumento = 8;
+
+// The statement with its values written into the text, for EXPLAIN: the server cannot prepare an
+// EXPLAIN of a statement with parameters. Only for the values this benchmark binds (texts and numbers).
+QString ConValori(const Sql& sql)
+{
+    QString testo;
+    qsizetype v = 0;
+    for (const QChar c : sql.Testo()) {
+        if (c != u'?' || v >= sql.Valori().size()) {
+            testo += c;
+            continue;
+        }
+        const QVariant valore = sql.Valori().at(v++);
+        if (valore.typeId() == QMetaType::QString)
+            testo += u'\'' + valore.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+        else
+            testo += valore.toString();
+    }
+    return testo;
+}
 
 struct Vista
 {
@@ -140,6 +163,15 @@ struct Vista
     bool estesa;
     Sql riferimento; // the same documents in one plain SELECT
 };
+
+// The statements of one rebuild, with the number of columns each yields.
+std::vector<std::pair<Sql, int>> Istruzioni(const Vista& v, int livello)
+{
+    using namespace QueryAlbero;
+    return {{Direzioni(v.titolo), 4},
+            {DocumentiSenzaCommessa(v.estesa, UtenteCorrente, v.ricerca, livello), ColParolaChiave},
+            {DocumentiDiCommesse(v.estesa, UtenteCorrente, v.ricerca, livello), ColParolaChiave + 1}};
+}
 
 struct Risultato
 {
@@ -225,9 +257,9 @@ int main(int argc, char* argv[])
             for (const Vista& v : viste) {
                 int righe = 0;
                 // One unmeasured round each, so both start from a warm cache.
-                righe = LeggiTutto(v.riferimento);
+                righe = LeggiTutto(v.riferimento, NumeroColonneDocumento);
                 albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa);
-                const double riferimento = Tempo(ripetizioni, [&] { LeggiTutto(v.riferimento); });
+                const double riferimento = Tempo(ripetizioni, [&] { LeggiTutto(v.riferimento, NumeroColonneDocumento); });
                 const double prima = PiccoMB();
                 const double tempo =
                     Tempo(ripetizioni, [&] { albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa); });
@@ -235,16 +267,16 @@ int main(int argc, char* argv[])
                 const int livello =
                     ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente), true).toInt();
                 std::printf("  %s, istruzioni (s):", v.nome);
-                for (const auto& l :
-                     QueryAlbero::LivelliAlbero(v.estesa, v.titolo, UtenteCorrente, v.ricerca, livello))
-                    std::printf(" %.3f", Tempo(1, [&] { LeggiTutto(l.sql); }));
+                for (const auto& [sql, colonne] : Istruzioni(v, livello))
+                    std::printf(" %.3f", Tempo(1, [&] { LeggiTutto(sql, colonne); }));
                 std::printf("\n");
                 if (piani)
-                    for (const auto& l :
-                         QueryAlbero::LivelliAlbero(v.estesa, v.titolo, UtenteCorrente, v.ricerca, livello)) {
+                    for (const auto& [sql, colonne] : Istruzioni(v, livello)) {
                         Recordset rs;
                         ApriRecordset(rs, CnPrincipale,
-                                      Sql(motore == Motore::SQLite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + l.sql);
+                                      Sql(QString::fromLatin1(motore == Motore::SQLite ? "EXPLAIN QUERY PLAN "
+                                                                                       : "EXPLAIN ANALYZE ") +
+                                          ConValori(sql)));
                         std::printf("    --\n");
                         for (; !rs.Fine(); rs.Avanti())
                             std::printf("    %s\n",

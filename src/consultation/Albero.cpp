@@ -8,11 +8,14 @@
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QPalette>
 #include <QSet>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -273,6 +276,215 @@ void Albero::IconaAdHocSullAlbero(const QVariant& IndexNodo, const QVariant& Ico
         ImpostaImmagine(nodo, IndiceImmagine(letta));
 }
 
+namespace {
+
+// The register's label: the number padded with zeros to five digits (or cut to five), "-", the year.
+QString Etichetta(const QVariant& numero, const QVariant& anno)
+{
+    QString n = numero.toString();
+    n = n.size() >= 5 ? n.left(5) : n.rightJustified(5, u'0');
+    return n + u'-' + anno.toString();
+}
+
+// The reception date as dd-mm-yyyy, or ten blanks when it is absent or not a date. The database file
+// holds dates as ISO text (a time may follow), the server as dates.
+QString TestoData(const QVariant& valore)
+{
+    QDate data;
+    if (valore.typeId() == QMetaType::QDate) {
+        data = valore.toDate();
+    } else if (valore.typeId() == QMetaType::QDateTime) {
+        data = valore.toDateTime().date();
+    } else if (!valore.isNull()) {
+        // yyyy-mm-dd at the start, as the database file's date functions read it.
+        const QString testo = valore.toString();
+        auto cifre = [&testo](int da, int quante) {
+            int n = 0;
+            for (int i = da; i < da + quante; ++i) {
+                const char16_t c = testo.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        if (testo.size() >= 10 && testo.at(4) == u'-' && testo.at(7) == u'-') {
+            const int anno = cifre(0, 4), mese = cifre(5, 2), giorno = cifre(8, 2);
+            if (anno >= 0 && mese >= 0 && giorno >= 0)
+                data = QDate(anno, mese, giorno);
+        }
+    }
+    if (!data.isValid() || data.year() < 1 || data.year() > 9999)
+        return QString(10, u' ');
+    QChar c[10];
+    auto cifre = [&c](int posizione, int valore, int quante) {
+        for (int i = quante - 1; i >= 0; --i, valore /= 10)
+            c[posizione + i] = QChar(u'0' + valore % 10);
+    };
+    cifre(0, data.day(), 2);
+    c[2] = u'-';
+    cifre(3, data.month(), 2);
+    c[5] = u'-';
+    cifre(6, data.year(), 4);
+    return QString(c, 10);
+}
+
+// Blanks off both ends, as the database's trim does.
+QString TogliSpazi(const QString& testo)
+{
+    qsizetype inizio = 0, fine = testo.size();
+    while (inizio < fine && testo.at(inizio) == u' ')
+        ++inizio;
+    while (fine > inizio && testo.at(fine - 1) == u' ')
+        --fine;
+    return testo.mid(inizio, fine - inizio);
+}
+
+} // namespace
+
+// Nodes made while the documents are read and added once every statement has run, in the order the tree
+// shows them: per direction the folders and the documents without a job order (urgent, then for
+// information), then the documents of the folders.
+struct Albero::NodiInAttesa
+{
+    struct Nodo
+    {
+        QTreeWidgetItem* padre;
+        QTreeWidgetItem* nodo;
+        QString chiave;
+    };
+    // [direction][0 folders, 1 urgent or extensive, 2 for information]
+    QList<Nodo> diretti[2][3];
+    // [direction][0 urgent or extensive, 1 for information]
+    QList<Nodo> inCartella[2][2];
+
+    ~NodiInAttesa()
+    {
+        for (auto& d : diretti)
+            for (auto& l : d)
+                for (const Nodo& n : l)
+                    delete n.nodo;
+        for (auto& d : inCartella)
+            for (auto& l : d)
+                for (const Nodo& n : l)
+                    delete n.nodo;
+    }
+};
+
+void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
+{
+    using namespace QueryAlbero;
+    NodiInAttesa attesa;
+    QTreeWidgetItem* direzioni[2] = {m_chiavi.value(Enc(1, QStringLiteral("IN"))),
+                                     m_chiavi.value(Enc(1, QStringLiteral("OU")))};
+    const QString sigla[2] = {QStringLiteral("IN"), QStringLiteral("OU")};
+    auto direzione = [&](int verso) {
+        if (!direzioni[verso])
+            throw ErroreAlbero(QStringLiteral("Nodo padre '%1' non trovato.").arg(Enc(1, sigla[verso])));
+        return direzioni[verso];
+    };
+    // The few images of the documents, each looked up in the list once.
+    QHash<QString, int> immagini;
+    auto immagine = [&](const QString& tipo) {
+        auto trovata = immagini.constFind(tipo);
+        if (trovata == immagini.cend())
+            trovata = immagini.insert(tipo, IndiceImmagine(QLatin1Char('#') + tipo));
+        return *trovata;
+    };
+    const QString sh = QStringLiteral("SH");
+    auto nuovo = [this](const QString& testo, int indiceImmagine) {
+        auto* nodo = new QTreeWidgetItem(QStringList{testo});
+        ImpostaImmagine(nodo, indiceImmagine);
+        return nodo;
+    };
+    // The document's key, text and image from its row.
+    struct Documento
+    {
+        QString valore, testo, tipo;
+        int verso, distribuzione;
+    };
+    auto documento = [&](const Recordset& rs) {
+        Documento d;
+        const QString etichetta = Etichetta(rs.Valore(ColNumero), rs.Valore(ColAnno));
+        d.valore = QStringLiteral("doc.") + etichetta;
+        d.testo = u'[' + TestoData(rs.Valore(ColDataRic)) + QStringLiteral(" ] [") + etichetta +
+                  QStringLiteral("] [") + rs.Valore(ColMittente).toString().toUpper() + QStringLiteral("] [") +
+                  rs.Valore(ColOggetto).toString() + u']';
+        d.verso = rs.Valore(ColVerso).toInt() == 0 ? 0 : 1;
+        d.distribuzione = rs.Valore(ColDistribuzione).toInt();
+        if (estesa) {
+            d.tipo = sh;
+        } else {
+            // An urgent document shows "DU" and the first letter of its state, one for information the
+            // letter alone; no state, no image.
+            const QVariant stato = rs.Valore(ColStato);
+            if (!stato.isNull())
+                d.tipo = (d.distribuzione == 1 ? QStringLiteral("DU") : QString()) +
+                         stato.toString().left(1).toUpper();
+        }
+        return d;
+    };
+
+    Recordset rs;
+    ApriRecordset(rs, CnPrincipale, DocumentiSenzaCommessa(estesa, UtenteCorrente, ricerca, livello));
+    for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
+        const Documento d = documento(rs);
+        const int gruppo = estesa || d.distribuzione == 1 ? 1 : 2;
+        attesa.diretti[d.verso][gruppo] << NodiInAttesa::Nodo{direzione(d.verso), nullptr, Enc(2, d.valore)};
+        attesa.diretti[d.verso][gruppo].last().nodo = nuovo(d.testo, immagine(d.tipo));
+    }
+    ChiudiRecordset(rs);
+
+    QHash<QString, QTreeWidgetItem*> cartelle; // key -> folder
+    const int indiceCartella = IndiceImmagine(QStringLiteral("#Commessa"));
+    ApriRecordset(rs, CnPrincipale, DocumentiDiCommesse(estesa, UtenteCorrente, ricerca, livello));
+    for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
+        const int verso = rs.Valore(ColVerso).toInt() == 0 ? 0 : 1;
+        const QString numero = rs.Valore(ColNumeroCommessa).toString();
+        const QString anno = rs.Valore(ColAnnoCommessa).toString();
+        const QString chiaveCartella = Enc(2, sigla[verso] + numero + u'-' + anno);
+        QTreeWidgetItem*& cartella = cartelle[chiaveCartella];
+        if (!cartella) {
+            // Incoming folders show the number in four digits, outgoing ones as stored.
+            const QString mostrato = verso == 0 ? TogliSpazi(numero).rightJustified(4, u'0', true) : numero;
+            cartella = nuovo(u'[' + mostrato + u'-' + anno + QStringLiteral("] [") +
+                                 rs.Valore(ColParolaChiave).toString().toUpper() + u']',
+                             indiceCartella);
+            attesa.diretti[verso][0] << NodiInAttesa::Nodo{direzione(verso), cartella, chiaveCartella};
+        }
+        const int distribuzione = rs.Valore(ColDistribuzione).toInt();
+        if (distribuzione == 0)
+            continue;
+        const Documento d = documento(rs);
+        attesa.inCartella[verso][estesa || distribuzione == 1 ? 0 : 1]
+            << NodiInAttesa::Nodo{cartella, nuovo(d.testo, immagine(d.tipo)), Enc(3, d.valore)};
+    }
+    ChiudiRecordset(rs);
+
+    // Every node in its place; a node whose key is there already (the same document through another
+    // of its rows, or another kind of distribution) goes.
+    auto aggiungi = [this](QList<NodiInAttesa::Nodo>& nodi) {
+        for (NodiInAttesa::Nodo& n : nodi) {
+            QTreeWidgetItem* nodo = std::exchange(n.nodo, nullptr);
+            if (m_chiavi.contains(n.chiave)) {
+                delete nodo;
+                continue;
+            }
+            nodo->setData(0, RuoloChiave, n.chiave);
+            nodo->setData(0, RuoloIndice, NumeroNodi() + 1);
+            n.padre->addChild(nodo);
+            m_nodi << nodo;
+            m_chiavi.insert(n.chiave, nodo);
+        }
+    };
+    for (auto& d : attesa.diretti)
+        for (auto& l : d)
+            aggiungi(l);
+    for (auto& d : attesa.inCartella)
+        for (auto& l : d)
+            aggiungi(l);
+}
+
 bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const QString& TipologiaAlbero, bool estesa)
 {
     const CursoreAttesa attesa;
@@ -285,8 +497,8 @@ bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const Q
         QTreeWidgetItem* radice = vista && vista->topLevelItemCount() > 0 ? vista->takeTopLevelItem(0) : nullptr;
         mTreeView = nullptr;
         try {
-            for (const auto& l : QueryAlbero::LivelliAlbero(estesa, TitoloAlbero1, UtenteCorrente, SqlRicerca, livello))
-                AggiungiLivello(l.livello, l.livelloPadre, l.sql);
+            AggiungiLivello(1, 0, QueryAlbero::Direzioni(TitoloAlbero1));
+            LeggiDocumenti(estesa, SqlRicerca, livello);
         } catch (...) {
             mTreeView = vista;
             delete radice;

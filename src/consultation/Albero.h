@@ -113,6 +113,9 @@ private:
     void EvidenziaSelezione();
     void Svuota();
     void AggiungiRadice(const QString& testo1, const QString& Tipologia);
+    struct NodiInAttesa;
+    // The document nodes of a rebuild, below the directions already in the tree.
+    void LeggiDocumenti(bool estesa, const Sql& ricerca, int livello);
     QTreeWidgetItem* NuovoNodo(QTreeWidgetItem* padre, const QString& chiave, const QString& testo, int immagine);
     void ImpostaImmagine(QTreeWidgetItem* nodo, int immagine);
     int IndiceImmagine(const QString& chiave) const;

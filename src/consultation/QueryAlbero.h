@@ -1,58 +1,57 @@
 #pragma once
 
-// The statements that fill the document tree. Every tree statement yields, by position, the node's value
-// (Dest), its parent's value, its text (Text) and its image key without "#" (Tipo); the later columns
-// exist only to order a distinct selection.
+// The statements that fill the document tree.
 //
 // Names the search condition can use: T (register), X (distribution), TB (stored files), E (visibility
-// pairs), C (job orders) and DC (the job orders this user put aside). `ricerca` below is the
-// condition with a trailing " AND", or nothing.
+// pairs), C (job orders) and DC (the job orders this user put aside). `ricerca` below is the condition as
+// the window builds it, without a trailing " AND" (or empty).
+//
+// A rebuild reads the directions, then the documents in two passes: those without a job order, and those
+// of job orders together with their folders. The tree makes the nodes' values and texts from the raw
+// columns, and puts each row in its place (direction, kind of distribution) by the flags the statements
+// compute, so each statement reads the register once for both directions.
 
 #include "data/Sql.h"
 
-#include <QList>
 #include <QString>
 
 namespace QueryAlbero {
 
-enum class Verso { In, Out };
-enum class Distribuzione { Urgente, PerConoscenza };
-
 // The user's visibility level, as Elem.
 Sql LivelloUtente(const QString& utente);
 
-// Every direction present in the register, under the root titled `titolo`.
+// Every direction present in the register, under the root titled `titolo`. By position: the node's value
+// (Dest), the parent's value, the text (Text) and the image key without "#" (Tipo).
 Sql Direzioni(const QString& titolo);
 
-// Job-order folders of one direction holding a document that passes the search.
-Sql Cartelle(Verso verso, const QString& utente, const Sql& ricerca);
-// The same for the extensive search: a document distributed to the user, or of a level the user may see.
-Sql CartelleEstese(Verso verso, const QString& utente, const Sql& ricerca, int livello);
-
-// Documents without a job order distributed to the user with one kind of distribution.
-Sql DocumentiSenzaCommessa(Verso verso, Distribuzione tipo, const Sql& ricerca);
-// Extensive: distributed to the user, or through other users' rows (or none) of a level the user may see.
-Sql DocumentiSenzaCommessaEstesi(Verso verso, const QString& utente, const Sql& ricerca, int livello);
-
-// Documents inside the job-order folders, with one kind of distribution.
-Sql DocumentiDiCommessa(Verso verso, Distribuzione tipo, const QString& utente, const Sql& ricerca);
-// Extensive: as above, for documents inside folders.
-Sql DocumentiDiCommessaEstesi(Verso verso, const QString& utente, const Sql& ricerca, int livello);
-// The job-order documents the user reaches through his own distribution rows (kept out of the extensive
-// query's branch of other users' rows), as a parenthesised list of NrProtocollo.
-Sql DocumentiDistribuitiAllUtente(Verso verso, const QString& utente, const Sql& ricerca, int livello);
-
-// One level of the tree: the statement and where its nodes go.
-struct LivelloAlbero
-{
-    int livello;
-    int livelloPadre;
-    Sql sql;
+// Columns of both document statements, by position.
+enum Colonna {
+    ColVerso,          // 0 incoming, 1 outgoing
+    ColNumero,
+    ColAnno,
+    ColDataRic,
+    ColMittente,
+    ColOggetto,
+    // Personal views: 1 urgent, 2 for information, 0 neither (the row only shows the folder).
+    // Extensive: 1 when the document is shown, 0 when the row only shows the folder.
+    ColDistribuzione,
+    ColStato,          // the user's reading state (personal views), else Null
+    ColNumeroCommessa, // the job-order columns: only in the statement of job orders
+    ColAnnoCommessa,
+    ColParolaChiave,
 };
 
-// Every statement of a rebuild, in the order they run. `ricerca` is the search condition as the window
-// builds it (without the trailing " AND").
-QList<LivelloAlbero> LivelliAlbero(bool estesa, const QString& titolo, const QString& utente, const Sql& ricerca,
-                                   int livello);
+// Documents without a job order, newest first (reception date, then year and number, descending).
+// Personal: one row per distribution row of the document that passes the search and is urgent or for
+// information. Extensive: each document once, when it was distributed to the user (urgent or for
+// information) or, through other users' rows or none, its level is at least `livello`.
+Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerca, int livello);
+
+// Documents of the job orders the user did not put aside, by job order (year, then number as stored,
+// descending) and then newest first. Each row shows its folder; the document itself when
+// ColDistribuzione is not 0. Personal: one row per distribution row passing the search; the document
+// needs a job-order number and year and an urgent or for-information row. Extensive: one row per
+// document and job order, when it was distributed to the user or its level is at least `livello`.
+Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, int livello);
 
 } // namespace QueryAlbero

@@ -1,6 +1,6 @@
 // The job-order list, offscreen, on both engines.
 
-#include "consultation/QueryAlbero.h"
+#include "consultation/Albero.h"
 #include "consultation/QueryFiltri.h"
 #include "data/Utente.h"
 #include "joborders/Commesse.h"
@@ -258,16 +258,20 @@ void TestElencoCommesse::segnaEToglie()
 // consultation window's filter offers.
 QStringList NelAlbero()
 {
-    using namespace QueryAlbero;
     QStringList visti;
-    Recordset rs;
-    for (const Sql& sql : {Cartelle(Verso::Out, UtenteCorrente, Sql()),
-                           DocumentiDiCommessa(Verso::Out, Distribuzione::Urgente, UtenteCorrente, Sql())}) {
-        ApriRecordset(rs, CnPrincipale, sql);
-        for (; !rs.Fine(); rs.Avanti())
-            visti << rs.Testo(QStringLiteral("Dest"));
-        rs.Chiudi();
+    Albero& albero = AlberoDocumenti();
+    albero.Reimposta();
+    if (!albero.Popola(Sql(" X.Utente = ") + V(UtenteCorrente), QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"),
+                       false))
+        return {QStringLiteral("errore")};
+    for (int i = 1; i <= albero.NumeroNodi(); ++i) {
+        const QString chiave = Albero::Chiave(albero.Nodo(i));
+        if ((chiave.startsWith(QLatin1String("#2#")) && !chiave.contains(QLatin1String("doc"))) ||
+            chiave.startsWith(QLatin1String("#3#")))
+            visti << chiave.mid(3);
     }
+    albero.Reimposta();
+    Recordset rs;
     ApriRecordset(rs, CnPrincipale, QueryFiltri::ListaFiltro(QueryFiltri::Lista::Commessa, UtenteCorrente, false, false));
     for (; !rs.Fine(); rs.Avanti())
         visti << QStringLiteral("filtro ") + rs.Testo(QStringLiteral("Elem"));
