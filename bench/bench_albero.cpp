@@ -169,8 +169,9 @@ std::vector<std::pair<Sql, int>> Istruzioni(const Vista& v, int livello)
 {
     using namespace QueryAlbero;
     return {{Direzioni(v.titolo), 4},
-            {DocumentiSenzaCommessa(v.estesa, UtenteCorrente, v.ricerca, livello), ColParolaChiave},
-            {DocumentiDiCommesse(v.estesa, UtenteCorrente, v.ricerca, livello), ColParolaChiave + 1}};
+            {DocumentiSenzaCommessa(v.estesa, UtenteCorrente, v.ricerca, livello), ColNumeroCommessa},
+            {PostiCommesse(), 2},
+            {DocumentiDiCommesse(v.estesa, UtenteCorrente, v.ricerca, livello), ColCommessa + 1}};
 }
 
 struct Risultato

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QPalette>
+#include <QStringBuilder>
 #include <QSet>
 
 #include <algorithm>
@@ -44,6 +45,60 @@ std::optional<Radice> RadiceDi(const QString& tipologia)
         return Radice{QStringLiteral("SINGOLO DOCUMENTO"), QStringLiteral("#SH")};
     return std::nullopt;
 }
+
+// A node keeps its key, index and image index as members, and shows the image of the list by its index:
+// a tree of a hundred thousand documents is built and freed with a few allocations per node.
+class NodoAlbero final : public QTreeWidgetItem
+{
+public:
+    NodoAlbero(const QString& testo, const ListaImmagini* immagini, int immagine)
+        : QTreeWidgetItem(UserType), m_immagini(immagini), m_immagine(immagine)
+    {
+        setText(0, testo);
+    }
+
+    QVariant data(int colonna, int ruolo) const override
+    {
+        if (colonna == 0) {
+            switch (ruolo) {
+            case RuoloChiave: return m_chiave;
+            case RuoloImmagine: return m_immagine;
+            case RuoloIndice: return m_indice;
+            case Qt::DecorationRole: return m_immagini ? m_immagini->Immagine(m_immagine) : QIcon();
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(colonna, ruolo);
+    }
+
+    void setData(int colonna, int ruolo, const QVariant& valore) override
+    {
+        if (colonna == 0) {
+            switch (ruolo) {
+            case RuoloChiave: m_chiave = valore.toString(); return;
+            case RuoloIndice: m_indice = valore.toInt(); return;
+            case RuoloImmagine:
+                m_immagine = valore.toInt();
+                emitDataChanged();
+                return;
+            default: break;
+            }
+        }
+        QTreeWidgetItem::setData(colonna, ruolo, valore);
+    }
+
+    void Imposta(QString chiave, int indice)
+    {
+        m_chiave = std::move(chiave);
+        m_indice = indice;
+    }
+
+private:
+    const ListaImmagini* m_immagini;
+    QString m_chiave;
+    int m_immagine;
+    int m_indice = 0;
+};
 
 QChar Livello(const QString& chiave) { return chiave.size() > 1 ? chiave.at(1) : QChar(); }
 bool Documento(const QString& chiave) { return chiave.contains(QLatin1String("doc")); }
@@ -79,18 +134,12 @@ int Albero::Immagine(const QTreeWidgetItem* nodo) { return nodo ? nodo->data(0, 
 
 int Albero::IndiceImmagine(const QString& chiave) const { return mImageList ? mImageList->Indice(chiave) : 0; }
 
-void Albero::ImpostaImmagine(QTreeWidgetItem* nodo, int immagine)
-{
-    nodo->setData(0, RuoloImmagine, immagine);
-    nodo->setIcon(0, mImageList ? mImageList->Immagine(immagine) : QIcon());
-}
+void Albero::ImpostaImmagine(QTreeWidgetItem* nodo, int immagine) { nodo->setData(0, RuoloImmagine, immagine); }
 
 QTreeWidgetItem* Albero::NuovoNodo(QTreeWidgetItem* padre, const QString& chiave, const QString& testo, int immagine)
 {
-    auto* nodo = new QTreeWidgetItem(QStringList{testo});
-    nodo->setData(0, RuoloChiave, chiave);
-    nodo->setData(0, RuoloIndice, NumeroNodi() + 1);
-    ImpostaImmagine(nodo, immagine);
+    auto* nodo = new NodoAlbero(testo, mImageList, immagine);
+    nodo->Imposta(chiave, NumeroNodi() + 1);
     if (padre)
         padre->addChild(nodo);
     else if (mTreeView)
@@ -342,32 +391,29 @@ QString TogliSpazi(const QString& testo)
 
 } // namespace
 
-// Nodes made while the documents are read and added once every statement has run, in the order the tree
+// Nodes made while the documents are read and added once both statements have run, in the order the tree
 // shows them: per direction the folders and the documents without a job order (urgent, then for
-// information), then the documents of the folders.
+// information), then the documents of the folders. Nodes not added go with it.
 struct Albero::NodiInAttesa
 {
     struct Nodo
     {
         QTreeWidgetItem* padre;
-        QTreeWidgetItem* nodo;
+        NodoAlbero* nodo;
         QString chiave;
+        int posto = 0; // the job order's place, for the folders and their documents
     };
-    // [direction][0 folders, 1 urgent or extensive, 2 for information]
-    QList<Nodo> diretti[2][3];
-    // [direction][0 urgent or extensive, 1 for information]
-    QList<Nodo> inCartella[2][2];
+    // [direction][0 folders, 1 urgent or extensive, 2 for information], then the same for the documents
+    // of the folders (without the folders).
+    QList<Nodo> gruppi[2][2][3];
 
     ~NodiInAttesa()
     {
-        for (auto& d : diretti)
-            for (auto& l : d)
-                for (const Nodo& n : l)
-                    delete n.nodo;
-        for (auto& d : inCartella)
-            for (auto& l : d)
-                for (const Nodo& n : l)
-                    delete n.nodo;
+        for (auto& fase : gruppi)
+            for (auto& verso : fase)
+                for (const QList<Nodo>& l : verso)
+                    for (const Nodo& n : l)
+                        delete n.nodo;
     }
 };
 
@@ -375,13 +421,21 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
 {
     using namespace QueryAlbero;
     NodiInAttesa attesa;
-    QTreeWidgetItem* direzioni[2] = {m_chiavi.value(Enc(1, QStringLiteral("IN"))),
-                                     m_chiavi.value(Enc(1, QStringLiteral("OU")))};
     const QString sigla[2] = {QStringLiteral("IN"), QStringLiteral("OU")};
-    auto direzione = [&](int verso) {
-        if (!direzioni[verso])
-            throw ErroreAlbero(QStringLiteral("Nodo padre '%1' non trovato.").arg(Enc(1, sigla[verso])));
-        return direzioni[verso];
+    QTreeWidgetItem* direzioni[2] = {m_chiavi.value(Enc(1, sigla[0])), m_chiavi.value(Enc(1, sigla[1]))};
+    // The direction as stored: incoming, outgoing, or another that has no place in the tree.
+    auto verso = [](const QVariant& valore) {
+        const QString testo = valore.toString();
+        if (testo.compare(QLatin1String("in"), Qt::CaseInsensitive) == 0)
+            return 0;
+        if (testo.compare(QLatin1String("out"), Qt::CaseInsensitive) == 0)
+            return 1;
+        return -1;
+    };
+    auto direzione = [&](int v) {
+        if (!direzioni[v])
+            throw ErroreAlbero(QStringLiteral("Nodo padre '%1' non trovato.").arg(Enc(1, sigla[v])));
+        return direzioni[v];
     };
     // The few images of the documents, each looked up in the list once.
     QHash<QString, int> immagini;
@@ -391,98 +445,108 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
             trovata = immagini.insert(tipo, IndiceImmagine(QLatin1Char('#') + tipo));
         return *trovata;
     };
-    const QString sh = QStringLiteral("SH");
-    auto nuovo = [this](const QString& testo, int indiceImmagine) {
-        auto* nodo = new QTreeWidgetItem(QStringList{testo});
-        ImpostaImmagine(nodo, indiceImmagine);
-        return nodo;
-    };
-    // The document's key, text and image from its row.
-    struct Documento
-    {
-        QString valore, testo, tipo;
-        int verso, distribuzione;
-    };
-    auto documento = [&](const Recordset& rs) {
-        Documento d;
+    const int sh = IndiceImmagine(QStringLiteral("#SH"));
+    const QString inizioChiave[2] = {QStringLiteral("#2#doc."), QStringLiteral("#3#doc.")};
+    // A document's node from its row: [dd-mm-yyyy ] [label] [SENDER] [subject]; in the personal views
+    // an urgent document shows "DU" and the first letter of its state, one for information the letter
+    // alone (no state, no image); in the extensive view every document shows "SH".
+    auto documento = [&](const Recordset& rs, int fase, QTreeWidgetItem* padre, int distribuzione) {
         const QString etichetta = Etichetta(rs.Valore(ColNumero), rs.Valore(ColAnno));
-        d.valore = QStringLiteral("doc.") + etichetta;
-        d.testo = u'[' + TestoData(rs.Valore(ColDataRic)) + QStringLiteral(" ] [") + etichetta +
-                  QStringLiteral("] [") + rs.Valore(ColMittente).toString().toUpper() + QStringLiteral("] [") +
-                  rs.Valore(ColOggetto).toString() + u']';
-        d.verso = rs.Valore(ColVerso).toInt() == 0 ? 0 : 1;
-        d.distribuzione = rs.Valore(ColDistribuzione).toInt();
-        if (estesa) {
-            d.tipo = sh;
-        } else {
-            // An urgent document shows "DU" and the first letter of its state, one for information the
-            // letter alone; no state, no image.
+        const QString testo = u'[' % TestoData(rs.Valore(ColDataRic)) % QLatin1String(" ] [") % etichetta %
+                              QLatin1String("] [") % rs.Valore(ColMittente).toString().toUpper() %
+                              QLatin1String("] [") % rs.Valore(ColOggetto).toString() % u']';
+        int indice = sh;
+        if (!estesa) {
             const QVariant stato = rs.Valore(ColStato);
-            if (!stato.isNull())
-                d.tipo = (d.distribuzione == 1 ? QStringLiteral("DU") : QString()) +
-                         stato.toString().left(1).toUpper();
+            indice = immagine(stato.isNull() ? QString()
+                                             : (distribuzione == 1 ? QStringLiteral("DU") : QString()) +
+                                                   stato.toString().left(1).toUpper());
         }
-        return d;
+        return NodiInAttesa::Nodo{padre, new NodoAlbero(testo, mImageList, indice), inizioChiave[fase] % etichetta};
     };
 
     Recordset rs;
     ApriRecordset(rs, CnPrincipale, DocumentiSenzaCommessa(estesa, UtenteCorrente, ricerca, livello));
     for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-        const Documento d = documento(rs);
-        const int gruppo = estesa || d.distribuzione == 1 ? 1 : 2;
-        attesa.diretti[d.verso][gruppo] << NodiInAttesa::Nodo{direzione(d.verso), nullptr, Enc(2, d.valore)};
-        attesa.diretti[d.verso][gruppo].last().nodo = nuovo(d.testo, immagine(d.tipo));
+        const int v = verso(rs.Valore(ColVerso));
+        if (v < 0)
+            continue;
+        const int distribuzione = rs.Valore(ColDistribuzione).toInt();
+        attesa.gruppi[0][v][estesa || distribuzione == 1 ? 1 : 2] << documento(rs, 0, direzione(v), distribuzione);
     }
     ChiudiRecordset(rs);
 
+    // The folders come in the order of their job orders; the documents of each, newest first, follow the
+    // same order.
+    QHash<qint64, int> posti;
+    ApriRecordset(rs, CnPrincipale, PostiCommesse());
+    for (; rs.Aperto() && !rs.Fine(); rs.Avanti())
+        posti.insert(rs.Valore(0).toLongLong(), rs.Valore(1).toInt());
+    ChiudiRecordset(rs);
+    const int dopoTutte = static_cast<int>(posti.size()) + 1; // a job order added meanwhile
+
     QHash<QString, QTreeWidgetItem*> cartelle; // key -> folder
-    const int indiceCartella = IndiceImmagine(QStringLiteral("#Commessa"));
+    const int commessa = IndiceImmagine(QStringLiteral("#Commessa"));
     ApriRecordset(rs, CnPrincipale, DocumentiDiCommesse(estesa, UtenteCorrente, ricerca, livello));
     for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-        const int verso = rs.Valore(ColVerso).toInt() == 0 ? 0 : 1;
+        const int v = verso(rs.Valore(ColVerso));
+        const QVariant distribuzione = rs.Valore(ColDistribuzione);
+        if (v < 0 || distribuzione.isNull())
+            continue;
+        const int posto = posti.value(rs.Valore(ColCommessa).toLongLong(), dopoTutte);
         const QString numero = rs.Valore(ColNumeroCommessa).toString();
         const QString anno = rs.Valore(ColAnnoCommessa).toString();
-        const QString chiaveCartella = Enc(2, sigla[verso] + numero + u'-' + anno);
+        const QString chiaveCartella = QLatin1String("#2#") % sigla[v] % numero % u'-' % anno;
         QTreeWidgetItem*& cartella = cartelle[chiaveCartella];
         if (!cartella) {
             // Incoming folders show the number in four digits, outgoing ones as stored.
-            const QString mostrato = verso == 0 ? TogliSpazi(numero).rightJustified(4, u'0', true) : numero;
-            cartella = nuovo(u'[' + mostrato + u'-' + anno + QStringLiteral("] [") +
-                                 rs.Valore(ColParolaChiave).toString().toUpper() + u']',
-                             indiceCartella);
-            attesa.diretti[verso][0] << NodiInAttesa::Nodo{direzione(verso), cartella, chiaveCartella};
+            const QString mostrato = v == 0 ? TogliSpazi(numero).rightJustified(4, u'0', true) : numero;
+            auto* nodo = new NodoAlbero(u'[' % mostrato % u'-' % anno % QLatin1String("] [") %
+                                            rs.Valore(ColParolaChiave).toString().toUpper() % u']',
+                                        mImageList, commessa);
+            attesa.gruppi[0][v][0] << NodiInAttesa::Nodo{direzione(v), nodo, chiaveCartella, posto};
+            cartella = nodo;
         }
-        const int distribuzione = rs.Valore(ColDistribuzione).toInt();
-        if (distribuzione == 0)
-            continue;
-        const Documento d = documento(rs);
-        attesa.inCartella[verso][estesa || distribuzione == 1 ? 0 : 1]
-            << NodiInAttesa::Nodo{cartella, nuovo(d.testo, immagine(d.tipo)), Enc(3, d.valore)};
+        const int tipo = distribuzione.toInt();
+        if (tipo != 0) {
+            auto& gruppo = attesa.gruppi[1][v][estesa || tipo == 1 ? 1 : 2];
+            gruppo << documento(rs, 1, cartella, tipo);
+            gruppo.last().posto = posto;
+        }
     }
     ChiudiRecordset(rs);
+    auto perPosto = [](const NodiInAttesa::Nodo& a, const NodiInAttesa::Nodo& b) { return a.posto < b.posto; };
+    for (int v = 0; v < 2; ++v) {
+        std::stable_sort(attesa.gruppi[0][v][0].begin(), attesa.gruppi[0][v][0].end(), perPosto);
+        for (int g = 1; g < 3; ++g)
+            std::stable_sort(attesa.gruppi[1][v][g].begin(), attesa.gruppi[1][v][g].end(), perPosto);
+    }
 
-    // Every node in its place; a node whose key is there already (the same document through another
-    // of its rows, or another kind of distribution) goes.
-    auto aggiungi = [this](QList<NodiInAttesa::Nodo>& nodi) {
-        for (NodiInAttesa::Nodo& n : nodi) {
-            QTreeWidgetItem* nodo = std::exchange(n.nodo, nullptr);
-            if (m_chiavi.contains(n.chiave)) {
-                delete nodo;
-                continue;
-            }
-            nodo->setData(0, RuoloChiave, n.chiave);
-            nodo->setData(0, RuoloIndice, NumeroNodi() + 1);
-            n.padre->addChild(nodo);
-            m_nodi << nodo;
-            m_chiavi.insert(n.chiave, nodo);
-        }
-    };
-    for (auto& d : attesa.diretti)
-        for (auto& l : d)
-            aggiungi(l);
-    for (auto& d : attesa.inCartella)
-        for (auto& l : d)
-            aggiungi(l);
+    // Every node in its place; a node whose key is there already (the same document through another of
+    // its rows, or another kind of distribution) goes.
+    qsizetype totale = 0;
+    for (const auto& fase : attesa.gruppi)
+        for (const auto& v : fase)
+            for (const QList<NodiInAttesa::Nodo>& l : v)
+                totale += l.size();
+    m_nodi.reserve(m_nodi.size() + totale);
+    m_chiavi.reserve(m_chiavi.size() + totale);
+    for (auto& fase : attesa.gruppi)
+        for (auto& v : fase)
+            for (QList<NodiInAttesa::Nodo>& l : v)
+                for (NodiInAttesa::Nodo& n : l) {
+                    NodoAlbero* nodo = std::exchange(n.nodo, nullptr);
+                    const qsizetype prima = m_chiavi.size();
+                    QTreeWidgetItem*& posto = m_chiavi[n.chiave];
+                    if (m_chiavi.size() == prima) {
+                        delete nodo;
+                        continue;
+                    }
+                    posto = nodo;
+                    nodo->Imposta(std::move(n.chiave), NumeroNodi() + 1);
+                    n.padre->addChild(nodo);
+                    m_nodi << nodo;
+                }
 }
 
 bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const QString& TipologiaAlbero, bool estesa)

@@ -4,47 +4,54 @@ namespace QueryAlbero {
 
 namespace {
 
-// The columns both document statements begin with (see Colonna).
-const Sql ColonneDocumento("SELECT CASE WHEN T.InOut = 'In' THEN 0 ELSE 1 END AS Verso, T.Numero, T.Anno, T.DataRic, "
-                           "T.Mittente, T.Oggetto, ");
-const Sql ColonneCommessa(", T.NumeroCommessa, T.AnnoCommessa, C.KeyWord ");
-
-// Only the two directions have a place in the tree.
-const Sql Direzione("WHERE (T.InOut = 'In' OR T.InOut = 'Out') AND ");
+// The columns both document statements begin with (see Colonna). The direction comes as stored: the tree
+// places the rows of the two directions and leaves out any other.
+const Sql ColonneDocumento("SELECT T.InOut, T.Numero, T.Anno, T.DataRic, T.Mittente, T.Oggetto, ");
+const Sql ColonneCommessa(", T.NumeroCommessa, T.AnnoCommessa, C.KeyWord, C.NrProtocollo ");
 
 // Job orders with their documents, leaving out those the user marked as not wanted (DC found).
-Sql DaCommesse(const QString& utente)
+Sql DaCommesse(const QString& utente, bool conDistribuzione)
 {
     return Sql("FROM Commesse C LEFT JOIN (SELECT * FROM DocCommesse WHERE Utente = ") + V(utente) +
            Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) "
                "INNER JOIN TbDocumenti T ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) "
                "INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
-               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
-               "LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
+               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) ") +
+           Sql(conDistribuzione ? "LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) " : "");
 }
 
-// Documents with their stored file, their visibility and their distribution rows.
-const Sql DaDocumenti("FROM TbDocumenti T INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
-                      "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
-                      "LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
+// Documents with their stored file and their visibility.
+const Sql DaDocumenti("TbDocumenti T INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
+                      "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) ");
 
-// Empty or absent number and year: no job order. Written on coalesce so that no index on the job-order
-// columns leads the plan: the user's distribution rows select far fewer documents.
-const Sql SenzaCommessa(" (coalesce(T.NumeroCommessa, '') = '' AND coalesce(T.AnnoCommessa, '') = '') ");
+// Empty or absent number and year: no job order.
+const Sql SenzaCommessa(" (T.NumeroCommessa IS NULL OR T.NumeroCommessa = '') AND "
+                        "(T.AnnoCommessa IS NULL OR T.AnnoCommessa = '') ");
 const Sql ConCommessa(" (coalesce(T.NumeroCommessa, '') <> '' AND coalesce(T.AnnoCommessa, '') <> '') ");
 
 const Sql UrgenteOConoscenza(" (X.Tipo = 'Urgente' OR X.Tipo = 'Per conoscenza') ");
 
-// What the extensive search shows of a document, on one of its distribution rows: distributed to the
-// user, urgent or for information; or, through another user's row or none, of a level the user may see.
+// One of the document's distribution rows (or, when it has none, a row of Nulls, as a left join gives)
+// passes the search and the condition. The extensive search asks this of each document, which stops at
+// the first row that passes.
+Sql UnaDistribuzione(const Sql& ricerca, const Sql& condizione)
+{
+    return Sql("EXISTS (SELECT 1 FROM (SELECT 1 AS Uno) U LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND "
+               "T.Anno = X.Anno) WHERE ") +
+           ricerca + condizione + Sql(") ");
+}
+
+// What the extensive search shows of a document, on one of its distribution rows: through another user's
+// row or none, a level the user may see; or distributed to the user, urgent or for information.
 Sql VisibileEsteso(const QString& utente, int livello)
 {
-    return Sql(" ((X.Utente = ") + V(utente) + Sql(" AND") + UrgenteOConoscenza +
-           Sql(") OR ((X.Utente <> ") + V(utente) + Sql(" OR X.Utente IS NULL) AND E.Visibilita >= ") + V(livello) +
-           Sql(")) ");
+    return Sql(" ((E.Visibilita >= ") + V(livello) + Sql(" AND (X.Utente <> ") + V(utente) +
+           Sql(" OR X.Utente IS NULL)) OR (X.Utente = ") + V(utente) + Sql(" AND") + UrgenteOConoscenza + Sql(")) ");
 }
 
 const Sql OrdineSenzaCommessa(" ORDER BY T.DataRic DESC NULLS LAST, T.Anno DESC, T.Numero DESC");
+
+Sql ConAnd(const Sql& ricerca) { return ricerca.isEmpty() ? Sql() : ricerca + Sql(" AND"); }
 
 } // namespace
 
@@ -61,33 +68,40 @@ Sql Direzioni(const QString& titolo)
                "FROM (SELECT DISTINCT InOut FROM TbDocumenti) T ORDER BY Dest");
 }
 
+Sql PostiCommesse()
+{
+    return Sql("SELECT NrProtocollo, rank() OVER (ORDER BY Anno DESC, NrComme DESC) FROM Commesse");
+}
+
 Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerca, int livello)
 {
-    const Sql r = ricerca.isEmpty() ? Sql() : ricerca + Sql(" AND");
+    const Sql r = ConAnd(ricerca);
+    // Only the user's distribution rows count here, which the search selects: they lead the reading (the
+    // database file keeps the order of a cross join as written).
     if (!estesa)
-        return ColonneDocumento + Sql("CASE WHEN X.Tipo = 'Urgente' THEN 1 ELSE 2 END, X.Stato ") + DaDocumenti +
-               Direzione + r + SenzaCommessa + Sql("AND") + UrgenteOConoscenza + OrdineSenzaCommessa;
-    // A document reached through several of its distribution rows comes once.
-    return ColonneDocumento + Sql("1, NULL ") + DaDocumenti + Direzione + r + SenzaCommessa + Sql("AND") +
-           VisibileEsteso(utente, livello) + Sql("GROUP BY T.NrProtocollo") + OrdineSenzaCommessa;
+        return ColonneDocumento + Sql("CASE WHEN X.Tipo = 'Urgente' THEN 1 ELSE 2 END, X.Stato "
+                                      "FROM DocInviati X CROSS JOIN ") +
+               DaDocumenti + Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND ") + r + SenzaCommessa +
+               Sql("AND") + UrgenteOConoscenza + OrdineSenzaCommessa;
+    return ColonneDocumento + Sql("1, NULL FROM ") + DaDocumenti + Sql("WHERE") + SenzaCommessa + Sql("AND ") +
+           UnaDistribuzione(r, VisibileEsteso(utente, livello)) + OrdineSenzaCommessa;
 }
 
 Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, int livello)
 {
-    const Sql r = ricerca.isEmpty() ? Sql() : ricerca + Sql(" AND");
+    const Sql r = ConAnd(ricerca);
     if (!estesa)
         return ColonneDocumento + Sql("CASE WHEN") + ConCommessa + Sql("AND X.Tipo = 'Urgente' THEN 1 WHEN") +
                ConCommessa + Sql("AND X.Tipo = 'Per conoscenza' THEN 2 ELSE 0 END, X.Stato") + ColonneCommessa +
-               DaCommesse(utente) + Direzione + r +
-               Sql(" DC.NrProtocollo IS NULL ORDER BY T.AnnoCommessa DESC, T.NumeroCommessa DESC, "
-                   "T.DataRic DESC NULLS LAST, T.Numero DESC, T.Anno DESC");
-    // A folder shows when one of its documents was distributed to the user or is of a level the user may
-    // see; the document itself by the rule of the extensive search.
-    return ColonneDocumento + Sql("max(CASE WHEN") + VisibileEsteso(utente, livello) +
-           Sql("THEN 1 ELSE 0 END), NULL") + ColonneCommessa + DaCommesse(utente) + Direzione + r +
-           Sql(" DC.NrProtocollo IS NULL AND (X.Utente = ") + V(utente) + Sql(" OR E.Visibilita >= ") + V(livello) +
-           Sql(") GROUP BY T.NrProtocollo, C.NrProtocollo ORDER BY T.AnnoCommessa DESC, T.NumeroCommessa DESC, "
-               "T.DataRic DESC NULLS LAST, T.Anno DESC, T.Numero DESC");
+               DaCommesse(utente, true) + Sql("WHERE ") + r +
+               Sql(" DC.NrProtocollo IS NULL ORDER BY T.DataRic DESC NULLS LAST, T.Numero DESC, T.Anno DESC");
+    // A folder shows when one of its documents passes the search on a distribution row of the user, or is
+    // of a level the user may see; the document itself by the rule of the extensive search.
+    return ColonneDocumento + Sql("CASE WHEN ") + UnaDistribuzione(r, VisibileEsteso(utente, livello)) +
+           Sql("THEN 1 ELSE 0 END, NULL") + ColonneCommessa + DaCommesse(utente, false) +
+           Sql("WHERE DC.NrProtocollo IS NULL AND ") +
+           UnaDistribuzione(r, Sql(" (E.Visibilita >= ") + V(livello) + Sql(" OR X.Utente = ") + V(utente) + Sql(")")) +
+           Sql("ORDER BY T.DataRic DESC NULLS LAST, T.Anno DESC, T.Numero DESC");
 }
 
 } // namespace QueryAlbero

@@ -26,7 +26,7 @@ Sql Direzioni(const QString& titolo);
 
 // Columns of both document statements, by position.
 enum Colonna {
-    ColVerso,          // 0 incoming, 1 outgoing
+    ColVerso,          // the direction as stored ("In", "Out")
     ColNumero,
     ColAnno,
     ColDataRic,
@@ -39,7 +39,12 @@ enum Colonna {
     ColNumeroCommessa, // the job-order columns: only in the statement of job orders
     ColAnnoCommessa,
     ColParolaChiave,
+    ColCommessa,       // the job order's NrProtocollo
 };
+
+// Each job order's place among the folders: NrProtocollo and its rank by year, then number as stored,
+// descending (equal job-order columns, equal rank).
+Sql PostiCommesse();
 
 // Documents without a job order, newest first (reception date, then year and number, descending).
 // Personal: one row per distribution row of the document that passes the search and is urgent or for
@@ -47,9 +52,9 @@ enum Colonna {
 // information) or, through other users' rows or none, its level is at least `livello`.
 Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerca, int livello);
 
-// Documents of the job orders the user did not put aside, by job order (year, then number as stored,
-// descending) and then newest first. Each row shows its folder; the document itself when
-// ColDistribuzione is not 0. Personal: one row per distribution row passing the search; the document
+// Documents of the job orders the user did not put aside, newest first: the tree puts them in the order of
+// their job orders (PostiCommesse). Each row shows its folder; the document itself when ColDistribuzione
+// is not 0; a row with a Null there shows nothing. Personal: one row per distribution row passing the search; the document
 // needs a job-order number and year and an urgent or for-information row. Extensive: one row per
 // document and job order, when it was distributed to the user or its level is at least `livello`.
 Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, int livello);
