@@ -244,6 +244,11 @@ private Q_SLOTS:
                         Documento(6, 3, SH, c12In),
                         Documento(14, 3, SH, c12Out),
                         Documento(7, 3, SH, c7Out)};
+        // A condition on the distribution rows leaves out the documents that have none (14, and with it
+        // its folder), as the window's extensive search does.
+        QStringList estesaConRighe = estesa;
+        estesaConRighe.removeAll(Riga(c12Out, QStringLiteral("[12-2007] [PONTE]"), Commessa, DirOut));
+        estesaConRighe.removeAll(Documento(14, 3, SH, c12Out));
         // Another user sees job order 3-2007; folders of one year by number as stored ("3" after "12").
         const QStringList altroUtente =
             Radice(QStringLiteral("ATTIVI"), Ricevuta) +
@@ -261,6 +266,9 @@ private Q_SLOTS:
                 << "archiviati" << false << archiviati;
             QTest::newRow(qPrintable(e + "estesa")) << m << "mrossi" << Sql() << "RICERCA ESTESA"
                                                     << "restesa" << true << estesa;
+            QTest::newRow(qPrintable(e + "estesa, righe di distribuzione"))
+                << m << "mrossi" << (Sql(" X.Utente <> ") + V(QStringLiteral("p"))) << "RICERCA ESTESA"
+                << "restesa" << true << estesaConRighe;
             QTest::newRow(qPrintable(e + "altro utente"))
                 << m << "lbianchi" << Personale(QStringLiteral("lbianchi"), 0) << "ATTIVI"
                 << "ricevuti" << false << altroUtente;
