@@ -9,15 +9,31 @@ namespace {
 const Sql ColonneDocumento("SELECT T.InOut, T.Numero, T.Anno, T.DataRic, T.Mittente, T.Oggetto, ");
 const Sql ColonneCommessa(", T.NumeroCommessa, T.AnnoCommessa, C.KeyWord, C.NrProtocollo ");
 
-// Job orders with their documents, leaving out those the user marked as not wanted (DC found).
-Sql DaCommesse(const QString& utente, bool conDistribuzione)
+// Job orders with their documents and the user's distribution rows, leaving out the job orders the user
+// marked as not wanted (DC found). The user's rows, which the search selects, lead the reading.
+Sql DaCommesse(const QString& utente)
 {
     return Sql("FROM Commesse C LEFT JOIN (SELECT * FROM DocCommesse WHERE Utente = ") + V(utente) +
            Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) "
                "INNER JOIN TbDocumenti T ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) "
                "INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
-               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) ") +
-           Sql(conDistribuzione ? "LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) " : "");
+               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
+               "LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
+}
+
+// The register read in its own order, each document with its visibility pair and stored file (and its
+// job order): the extensive search reads most of it. The database file keeps the order of a cross join
+// as written; the server chooses its own.
+const Sql DaRegistro("FROM TbDocumenti T CROSS JOIN Entita E INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) ");
+const Sql Visibilita(" T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita AND ");
+Sql DaRegistroConCommesse(const QString& utente)
+{
+    return Sql("FROM TbDocumenti T CROSS JOIN Entita E CROSS JOIN Commesse C LEFT JOIN (SELECT * FROM DocCommesse "
+               "WHERE Utente = ") +
+           V(utente) +
+           Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) INNER JOIN TbBinary TB ON (T.NrProtocollo = "
+               "TB.NrProtocollo) WHERE") +
+           Visibilita + Sql("C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa AND ");
 }
 
 // Documents with their stored file and their visibility.
@@ -83,8 +99,8 @@ Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerc
                                       "FROM DocInviati X CROSS JOIN ") +
                DaDocumenti + Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND ") + r + SenzaCommessa +
                Sql("AND") + UrgenteOConoscenza + OrdineSenzaCommessa;
-    return ColonneDocumento + Sql("1, NULL FROM ") + DaDocumenti + Sql("WHERE") + SenzaCommessa + Sql("AND ") +
-           UnaDistribuzione(r, VisibileEsteso(utente, livello)) + OrdineSenzaCommessa;
+    return ColonneDocumento + Sql("1, NULL ") + DaRegistro + Sql("WHERE") + Visibilita + SenzaCommessa +
+           Sql("AND ") + UnaDistribuzione(r, VisibileEsteso(utente, livello)) + OrdineSenzaCommessa;
 }
 
 Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, int livello)
@@ -93,15 +109,26 @@ Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, 
     if (!estesa)
         return ColonneDocumento + Sql("CASE WHEN") + ConCommessa + Sql("AND X.Tipo = 'Urgente' THEN 1 WHEN") +
                ConCommessa + Sql("AND X.Tipo = 'Per conoscenza' THEN 2 ELSE 0 END, X.Stato") + ColonneCommessa +
-               DaCommesse(utente, true) + Sql("WHERE ") + r +
+               DaCommesse(utente) + Sql("WHERE ") + r +
                Sql(" DC.NrProtocollo IS NULL ORDER BY T.DataRic DESC NULLS LAST, T.Numero DESC, T.Anno DESC");
-    // A folder shows when one of its documents passes the search on a distribution row of the user, or is
-    // of a level the user may see; the document itself by the rule of the extensive search.
-    return ColonneDocumento + Sql("CASE WHEN ") + UnaDistribuzione(r, VisibileEsteso(utente, livello)) +
-           Sql("THEN 1 ELSE 0 END, NULL") + ColonneCommessa + DaCommesse(utente, false) +
-           Sql("WHERE DC.NrProtocollo IS NULL AND ") +
-           UnaDistribuzione(r, Sql(" (E.Visibilita >= ") + V(livello) + Sql(" OR X.Utente = ") + V(utente) + Sql(")")) +
-           Sql("ORDER BY T.DataRic DESC NULLS LAST, T.Anno DESC, T.Numero DESC");
+    // A folder shows when one of its documents passes the search on one of its rows and is of a level the
+    // user may see, or on a row of the user. That is: a document the extensive search shows, or a row of
+    // the user of another kind than urgent or for information, which only shows the folder. Those rows
+    // are few and found from the user's rows.
+    return ColonneDocumento + Sql("1, NULL") + ColonneCommessa + DaRegistroConCommesse(utente) +
+           Sql("DC.NrProtocollo IS NULL AND ") + UnaDistribuzione(r, VisibileEsteso(utente, livello)) +
+           Sql("UNION ALL ") + ColonneDocumento + Sql("0, NULL") + ColonneCommessa +
+           Sql("FROM DocInviati X CROSS JOIN TbDocumenti T CROSS JOIN Commesse C LEFT JOIN (SELECT * FROM "
+               "DocCommesse WHERE Utente = ") +
+           V(utente) +
+           Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) "
+               "INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
+               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
+               "WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND C.NrComme = T.NumeroCommessa AND "
+               "C.Anno = T.AnnoCommessa AND X.Utente = ") +
+           V(utente) +
+           Sql(" AND (X.Tipo IS NULL OR (X.Tipo <> 'Urgente' AND X.Tipo <> 'Per conoscenza')) AND ") + r +
+           Sql(" DC.NrProtocollo IS NULL ORDER BY 4 DESC NULLS LAST, 3 DESC, 2 DESC");
 }
 
 } // namespace QueryAlbero

@@ -323,6 +323,57 @@ private Q_SLOTS:
         QCOMPARE(m_dialoghi.mostrati.size(), 0);
     }
 
+    // A distribution row of another kind than urgent or for information shows the document's folder to its
+    // user, but not the document; a user who may see the document's level sees both.
+    void soloCartella_data() { RigheMotori(); }
+    void soloCartella()
+    {
+        QFETCH(Motore, motore);
+        if (SaltaSenzaServer(motore))
+            QSKIP("Nessun server PostgreSQL di prova");
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        CaricaRegistro();
+        Inserisci(QStringLiteral("TbDocumenti"),
+                  {QStringLiteral("NrProtocollo"), QStringLiteral("Numero"), QStringLiteral("Anno"),
+                   QStringLiteral("InOut"), QStringLiteral("DataRic"), QStringLiteral("NumeroCommessa"),
+                   QStringLiteral("AnnoCommessa"), QStringLiteral("Mittente"), QStringLiteral("Oggetto"),
+                   QStringLiteral("Tipologia"), QStringLiteral("Attivita")},
+                  {117, 17, 2007, QStringLiteral("In"), QDate(2007, 3, 20), QStringLiteral("7"),
+                   QStringLiteral("2006"), QStringLiteral("Ditta 17"), QStringLiteral("oggetto 17"),
+                   QStringLiteral("Circolare"), QStringLiteral("Generale")});
+        Inserisci(QStringLiteral("TbBinary"), {QStringLiteral("NrProtocollo"), QStringLiteral("Nome")},
+                  {117, QStringLiteral("17")});
+        Inserisci(QStringLiteral("DocInviati"),
+                  {QStringLiteral("Utente"), QStringLiteral("Numero"), QStringLiteral("Anno"), QStringLiteral("Tipo"),
+                   QStringLiteral("Stato"), QStringLiteral("Eliminato")},
+                  {QStringLiteral("mrossi"), 17, 2007, QStringLiteral("Copia"), QStringLiteral("Letto"), 0});
+        const QString cartella = QStringLiteral("#2#IN7-2006");
+        const QString documento = QStringLiteral("#3#doc.00017-2007");
+        Albero& albero = AlberoDocumenti();
+        const struct
+        {
+            const char* utente;
+            bool estesa;
+            bool conDocumento;
+        } casi[] = {{"mrossi", false, false}, {"mrossi", true, false}, {"lbianchi", true, true}};
+        for (const auto& c : casi) {
+            UtenteCorrente = QString::fromLatin1(c.utente);
+            const Sql ricerca = c.estesa ? Sql() : Personale(UtenteCorrente, 0);
+            QVERIFY(albero.Popola(ricerca, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"), c.estesa));
+            const QTreeWidgetItem* nodo = albero.NodoDaChiave(cartella);
+            QVERIFY2(nodo, c.utente);
+            QCOMPARE(nodo->text(0), QStringLiteral("[0007-2006] [STRADA]"));
+            // Folders of one direction by year, newest first.
+            const QTreeWidgetItem* prima = albero.NodoDaChiave(QStringLiteral("#2#IN12-2007"));
+            QVERIFY(prima);
+            QCOMPARE(Albero::Indice(nodo), Albero::Indice(prima) + 1);
+            QCOMPARE(albero.NodoDaChiave(documento) != nullptr, c.conDocumento);
+            if (c.conDocumento)
+                QCOMPARE(albero.NodoDaChiave(documento)->parent(), nodo);
+        }
+    }
+
     // A failing statement leaves no half tree behind: the tree is empty and the user is told.
     void erroreLasciaAlberoVuoto_data() { RigheMotori(); }
     void erroreLasciaAlberoVuoto()
