@@ -46,21 +46,22 @@ std::optional<Radice> RadiceDi(const QString& tipologia)
     return std::nullopt;
 }
 
-// A node keeps its key, index and image index as members, and shows the image of the list by its index:
-// a tree of a hundred thousand documents is built and freed with a few allocations per node.
+// A node keeps its text, key, index and image index as members and shows the list's image by its index: a
+// tree of a hundred thousand documents is built and freed with a few allocations per node.
 class NodoAlbero final : public QTreeWidgetItem
 {
 public:
-    NodoAlbero(const QString& testo, const ListaImmagini* immagini, int immagine)
-        : QTreeWidgetItem(UserType), m_immagini(immagini), m_immagine(immagine)
+    NodoAlbero(QString testo, const ListaImmagini* immagini, int immagine)
+        : QTreeWidgetItem(UserType), m_immagini(immagini), m_testo(std::move(testo)), m_immagine(immagine)
     {
-        setText(0, testo);
     }
 
     QVariant data(int colonna, int ruolo) const override
     {
         if (colonna == 0) {
             switch (ruolo) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: return m_testo;
             case RuoloChiave: return m_chiave;
             case RuoloImmagine: return m_immagine;
             case RuoloIndice: return m_indice;
@@ -75,6 +76,11 @@ public:
     {
         if (colonna == 0) {
             switch (ruolo) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                m_testo = valore.toString();
+                emitDataChanged();
+                return;
             case RuoloChiave: m_chiave = valore.toString(); return;
             case RuoloIndice: m_indice = valore.toInt(); return;
             case RuoloImmagine:
@@ -95,6 +101,7 @@ public:
 
 private:
     const ListaImmagini* m_immagini;
+    QString m_testo;
     QString m_chiave;
     int m_immagine;
     int m_indice = 0;

@@ -49,7 +49,7 @@ const Sql UrgenteOConoscenza(" (X.Tipo = 'Urgente' OR X.Tipo = 'Per conoscenza')
 
 // One of the document's distribution rows (or, when it has none, a row of Nulls, as a left join gives)
 // passes the search and the condition. The extensive search asks this of each document, which stops at
-// the first row that passes.
+// the first row that passes; the database file asks it once every table the condition names is joined.
 Sql UnaDistribuzione(const Sql& ricerca, const Sql& condizione)
 {
     return Sql("EXISTS (SELECT 1 FROM (SELECT 1 AS Uno) U LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND "
@@ -116,7 +116,7 @@ Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, 
     // the user of another kind than urgent or for information, which only shows the folder. Those rows
     // are few and found from the user's rows.
     return ColonneDocumento + Sql("1, NULL") + ColonneCommessa + DaRegistroConCommesse(utente) +
-           Sql("DC.NrProtocollo IS NULL AND ") + UnaDistribuzione(r, VisibileEsteso(utente, livello)) +
+           UnaDistribuzione(r + Sql(" DC.NrProtocollo IS NULL AND"), VisibileEsteso(utente, livello)) +
            Sql("UNION ALL ") + ColonneDocumento + Sql("0, NULL") + ColonneCommessa +
            Sql("FROM DocInviati X CROSS JOIN TbDocumenti T CROSS JOIN Commesse C LEFT JOIN (SELECT * FROM "
                "DocCommesse WHERE Utente = ") +
