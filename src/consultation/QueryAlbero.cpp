@@ -78,10 +78,12 @@ Sql LivelloUtente(const QString& utente)
 
 Sql Direzioni(const QString& titolo)
 {
-    // Each direction's texts are made once, not once per document.
+    // Each direction's texts are made once, not once per document. The values are told apart as they are
+    // written, which is quicker than ignoring case; two spellings of one direction make the same node,
+    // which the tree adds once.
     return Sql("SELECT upper(substr(T.InOut, 1, 2)) AS Dest, CAST(") + V(titolo) +
            Sql(" AS TEXT) AS Padre, 'Documenti ' || upper(T.InOut) AS Text, T.InOut AS Tipo "
-               "FROM (SELECT DISTINCT InOut FROM TbDocumenti) T ORDER BY Dest");
+               "FROM (SELECT DISTINCT CAST(InOut AS TEXT) AS InOut FROM TbDocumenti) T ORDER BY Dest, Tipo");
 }
 
 Sql PostiCommesse()
