@@ -506,12 +506,13 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
         const QString chiaveCartella = QLatin1String("#2#") % sigla[v] % numero % u'-' % anno;
         QTreeWidgetItem*& cartella = cartelle[chiaveCartella];
         if (!cartella) {
+            QTreeWidgetItem* padre = direzione(v);
             // Incoming folders show the number in four digits, outgoing ones as stored.
             const QString mostrato = v == 0 ? TogliSpazi(numero).rightJustified(4, u'0', true) : numero;
             auto* nodo = new NodoAlbero(u'[' % mostrato % u'-' % anno % QLatin1String("] [") %
                                             rs.Valore(ColParolaChiave).toString().toUpper() % u']',
                                         mImageList, commessa);
-            attesa.gruppi[0][v][0] << NodiInAttesa::Nodo{direzione(v), nodo, chiaveCartella, posto};
+            attesa.gruppi[0][v][0] << NodiInAttesa::Nodo{padre, nodo, chiaveCartella, posto};
             cartella = nodo;
         }
         const int tipo = distribuzione.toInt();

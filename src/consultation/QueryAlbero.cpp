@@ -9,36 +9,35 @@ namespace {
 const Sql ColonneDocumento("SELECT T.InOut, T.Numero, T.Anno, T.DataRic, T.Mittente, T.Oggetto, ");
 const Sql ColonneCommessa(", T.NumeroCommessa, T.AnnoCommessa, C.KeyWord, C.NrProtocollo ");
 
+// The job order's row of DocCommesse when the user put it aside.
+Sql Scartata(const QString& utente)
+{
+    return Sql("LEFT JOIN (SELECT * FROM DocCommesse WHERE Utente = ") + V(utente) +
+           Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) ");
+}
+
+const Sql ConFile("INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) ");
+const Sql ConVisibilita("INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) ");
+
 // Job orders with their documents and the user's distribution rows, leaving out the job orders the user
 // marked as not wanted (DC found). The user's rows, which the search selects, lead the reading.
 Sql DaCommesse(const QString& utente)
 {
-    return Sql("FROM Commesse C LEFT JOIN (SELECT * FROM DocCommesse WHERE Utente = ") + V(utente) +
-           Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) "
-               "INNER JOIN TbDocumenti T ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) "
-               "INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
-               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
-               "LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
+    return Sql("FROM Commesse C ") + Scartata(utente) +
+           Sql("INNER JOIN TbDocumenti T ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) ") + ConFile +
+           ConVisibilita + Sql("LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
 }
 
 // The register read in its own order, each document with its visibility pair and stored file (and its
 // job order): the extensive search reads most of it. The database file keeps the order of a cross join
 // as written; the server chooses its own.
-const Sql DaRegistro("FROM TbDocumenti T CROSS JOIN Entita E INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) ");
+const Sql DaRegistro = Sql("FROM TbDocumenti T CROSS JOIN Entita E ") + ConFile;
 const Sql Visibilita(" T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita AND ");
 Sql DaRegistroConCommesse(const QString& utente)
 {
-    return Sql("FROM TbDocumenti T CROSS JOIN Entita E CROSS JOIN Commesse C LEFT JOIN (SELECT * FROM DocCommesse "
-               "WHERE Utente = ") +
-           V(utente) +
-           Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) INNER JOIN TbBinary TB ON (T.NrProtocollo = "
-               "TB.NrProtocollo) WHERE") +
-           Visibilita + Sql("C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa AND ");
+    return Sql("FROM TbDocumenti T CROSS JOIN Entita E CROSS JOIN Commesse C ") + Scartata(utente) + ConFile +
+           Sql("WHERE") + Visibilita + Sql("C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa AND ");
 }
-
-// Documents with their stored file and their visibility.
-const Sql DaDocumenti("TbDocumenti T INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
-                      "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) ");
 
 // Empty or absent number and year: no job order.
 const Sql SenzaCommessa(" (T.NumeroCommessa IS NULL OR T.NumeroCommessa = '') AND "
@@ -98,8 +97,8 @@ Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerc
     // database file keeps the order of a cross join as written).
     if (!estesa)
         return ColonneDocumento + Sql("CASE WHEN X.Tipo = 'Urgente' THEN 1 ELSE 2 END, X.Stato "
-                                      "FROM DocInviati X CROSS JOIN ") +
-               DaDocumenti + Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND ") + r + SenzaCommessa +
+                                      "FROM DocInviati X CROSS JOIN TbDocumenti T ") +
+               ConFile + ConVisibilita + Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND ") + r + SenzaCommessa +
                Sql("AND") + UrgenteOConoscenza + OrdineSenzaCommessa;
     return ColonneDocumento + Sql("1, NULL ") + DaRegistro + Sql("WHERE") + Visibilita + SenzaCommessa +
            Sql("AND ") + UnaDistribuzione(r, VisibileEsteso(utente, livello)) + OrdineSenzaCommessa;
@@ -120,13 +119,9 @@ Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, 
     return ColonneDocumento + Sql("1, NULL") + ColonneCommessa + DaRegistroConCommesse(utente) +
            UnaDistribuzione(r + Sql(" DC.NrProtocollo IS NULL AND"), VisibileEsteso(utente, livello)) +
            Sql("UNION ALL ") + ColonneDocumento + Sql("0, NULL") + ColonneCommessa +
-           Sql("FROM DocInviati X CROSS JOIN TbDocumenti T CROSS JOIN Commesse C LEFT JOIN (SELECT * FROM "
-               "DocCommesse WHERE Utente = ") +
-           V(utente) +
-           Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) "
-               "INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
-               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
-               "WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND C.NrComme = T.NumeroCommessa AND "
+           Sql("FROM DocInviati X CROSS JOIN TbDocumenti T CROSS JOIN Commesse C ") + Scartata(utente) + ConFile +
+           ConVisibilita +
+           Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND C.NrComme = T.NumeroCommessa AND "
                "C.Anno = T.AnnoCommessa AND X.Utente = ") +
            V(utente) +
            Sql(" AND (X.Tipo IS NULL OR (X.Tipo <> 'Urgente' AND X.Tipo <> 'Per conoscenza')) AND ") + r +

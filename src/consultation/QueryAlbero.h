@@ -54,9 +54,9 @@ Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerc
 
 // Documents of the job orders the user did not put aside, newest first: the tree puts them in the order of
 // their job orders (PostiCommesse). Each row shows its folder; the document itself when ColDistribuzione
-// is not 0; a row with a Null there shows nothing. Personal: one row per distribution row passing the search; the document
-// needs a job-order number and year and an urgent or for-information row. Extensive: one row per
-// document and job order, when it was distributed to the user or its level is at least `livello`.
+// is not 0. Personal: one row per distribution row passing the search; the document needs a job-order
+// number and year and an urgent or for-information row. Extensive: one row per document and job order
+// that the extensive search shows, and one for each row of the user of another kind (its folder only).
 Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, int livello);
 
 } // namespace QueryAlbero
