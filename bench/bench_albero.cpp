@@ -256,14 +256,20 @@ int main(int argc, char* argv[])
             std::printf("%s: registro di %d documenti generato in %.1f s\n", qPrintable(nome), documenti,
                         t.nsecsElapsed() / 1e9);
             for (const Vista& v : viste) {
-                int righe = 0;
-                // One unmeasured round each, so both start from a warm cache.
-                righe = LeggiTutto(v.riferimento, NumeroColonneDocumento);
-                albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa);
-                const double riferimento = Tempo(ripetizioni, [&] { LeggiTutto(v.riferimento, NumeroColonneDocumento); });
+                // One unmeasured round each, so both start from a warm cache; the peak memory is read
+                // around the first rebuild of the view.
+                const int righe = LeggiTutto(v.riferimento, NumeroColonneDocumento);
                 const double prima = PiccoMB();
-                const double tempo =
-                    Tempo(ripetizioni, [&] { albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa); });
+                albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa);
+                const double memoria = PiccoMB() - prima;
+                // The two alternate, so that both see the same load of the machine.
+                std::vector<double> riferimenti, tempi;
+                for (int r = 0; r < ripetizioni; ++r) {
+                    riferimenti.push_back(Tempo(1, [&] { LeggiTutto(v.riferimento, NumeroColonneDocumento); }));
+                    tempi.push_back(Tempo(1, [&] { albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa); }));
+                }
+                const double riferimento = Mediana(riferimenti);
+                const double tempo = Mediana(tempi);
                 // Where the time goes: each statement of the rebuild, read alone.
                 const int livello =
                     ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente), true).toInt();
@@ -284,7 +290,7 @@ int main(int argc, char* argv[])
                                         qPrintable(rs.Valore(motore == Motore::SQLite ? 3 : 0).toString()));
                     }
                 risultati.push_back({nome, QString::fromUtf8(v.nome), righe, albero.NumeroNodi(), tempo,
-                                     riferimento, PiccoMB() - prima});
+                                     riferimento, memoria});
             }
         } catch (const ErroreDatabase& e) {
             std::fprintf(stderr, "Errore: %s\n", qPrintable(e.Descrizione()));
@@ -298,7 +304,7 @@ int main(int argc, char* argv[])
 
     std::printf("\nRicostruzione dell'albero per un utente, contro una SELECT semplice degli stessi documenti\n"
                 "sulla stessa connessione (mediana di %d; rapporto = albero / SELECT, obiettivo <= 2).\n"
-                "Memoria = crescita del picco residente del processo durante le ricostruzioni.\n\n",
+                "Memoria = crescita del picco residente del processo durante la prima ricostruzione della vista.\n\n",
                 ripetizioni);
     std::printf("%-10s %-10s %9s %9s | %9s %9s %7s | %8s\n", "motore", "vista", "documenti", "nodi", "albero",
                 "SELECT", "rapp.", "mem. MB");
