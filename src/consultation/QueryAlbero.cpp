@@ -39,10 +39,9 @@ Sql DaRegistroConCommesse(const QString& utente)
            Sql("WHERE") + Visibilita + Sql("C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa AND ");
 }
 
-// Empty or absent number and year: no job order. The length is quicker to ask than a comparison that
-// ignores case, and leads no index.
-const Sql SenzaCommessa(" (T.NumeroCommessa IS NULL OR length(T.NumeroCommessa) = 0) AND "
-                        "(T.AnnoCommessa IS NULL OR length(T.AnnoCommessa) = 0) ");
+// Empty or absent number and year: no job order.
+const Sql SenzaCommessa(" (T.NumeroCommessa IS NULL OR T.NumeroCommessa = '') AND "
+                        "(T.AnnoCommessa IS NULL OR T.AnnoCommessa = '') ");
 const Sql ConCommessa(" (coalesce(T.NumeroCommessa, '') <> '' AND coalesce(T.AnnoCommessa, '') <> '') ");
 
 const Sql UrgenteOConoscenza(" (X.Tipo = 'Urgente' OR X.Tipo = 'Per conoscenza') ");
