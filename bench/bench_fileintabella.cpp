@@ -308,6 +308,15 @@ void RimuoviOggettiEstranei()
         rs.Avanti();
 }
 
+// Every measured store starts from the document's row without content, as after a reservation. A store
+// over the very same bytes would not measure a store at all: SQLite rewrites a value of the same size in
+// place and writes only the pages that differ, so the tool's UPDATE of an unchanged file writes nothing.
+void SvuotaContenuto(const QString& chiave)
+{
+    Esegui(CnPrincipale,
+           Sql("UPDATE TbBinary SET DOCoggetto = NULL WHERE NrProtocollo = ") + V(chiave.toLongLong()));
+}
+
 qint64 LunghezzaSqlite(const QString& chiave)
 {
     return ValoreSingolo(CnPrincipale,
@@ -474,6 +483,7 @@ int main(int argc, char* argv[])
                 // Dovi and the tools take turns in every repetition, so a busy moment of the machine
                 // falls on all of them alike.
                 for (int r = 0; r < ripetizioni; ++r) {
+                    SvuotaContenuto(chiave);
                     SvuotaScritture();
                     salva.push_back(Misura([&] {
                         return SalvaFileInTabella(origini[i], QStringLiteral("bin"),
@@ -491,6 +501,9 @@ int main(int argc, char* argv[])
                         const QString copia = dir.filePath(strumenti[t].nelServer ? QStringLiteral("server/copia.bin")
                                                                                   : QStringLiteral("copia.bin"));
                         QFile::remove(copia);
+                        // The server's tools make objects of their own; sqlite3's store fills the row.
+                        if (motore == Motore::SQLite && strumenti[t].memorizza)
+                            SvuotaContenuto(chiave);
                         SvuotaScritture();
                         esterni[t].push_back(Misurato(strumenti[t].comando(origini[i], copia)));
                         QFile::remove(copia);
