@@ -166,6 +166,21 @@ double Mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The plain copy of the file on the same disk, with its sync (what a store is compared with) or without.
+double TempoCopia(const QString& origine, const QString& copia, bool sincronizza)
+{
+    QFile::remove(copia);
+    SvuotaScritture();
+    QElapsedTimer t;
+    t.start();
+    Comando(QStringLiteral("cp"), {origine, copia});
+    if (sincronizza)
+        Comando(QStringLiteral("sync"), {copia});
+    const double secondi = t.nsecsElapsed() / 1e9;
+    QFile::remove(copia);
+    return secondi;
+}
+
 // Where the time of one transfer goes: before the first chunk, between the first and the last, after it.
 struct Tempi
 {
@@ -425,9 +440,7 @@ int main(int argc, char* argv[])
     std::printf("Trasferimento dei file memorizzati: cartella %s, %d ripetizioni (mediana), memoria: %s\n",
                 qPrintable(cartella), ripetizioni, MisuraMemoria::Metodo());
 
-    // Reference copies of every size, in the same run and on the same disk.
     std::vector<QString> origini;
-    std::vector<double> rifSalva, rifEstrai;
     for (qint64 mb : dimensioni) {
         const QString origine = dir.filePath(QStringLiteral("origine-%1MB.bin").arg(mb));
         if (!ScriviFileCasuale(origine, mb * 1024 * 1024, quint32(mb * 1024 * 1024))) {
@@ -435,24 +448,6 @@ int main(int argc, char* argv[])
             return 1;
         }
         origini.push_back(origine);
-        std::vector<double> s, e;
-        for (int r = 0; r < ripetizioni; ++r) {
-            QFile::remove(copia);
-            SvuotaScritture();
-            QElapsedTimer t;
-            t.start();
-            Comando(QStringLiteral("cp"), {origine, copia});
-            Comando(QStringLiteral("sync"), {copia});
-            s.push_back(t.nsecsElapsed() / 1e9);
-            QFile::remove(copia);
-            SvuotaScritture();
-            t.start();
-            Comando(QStringLiteral("cp"), {origine, copia});
-            e.push_back(t.nsecsElapsed() / 1e9);
-        }
-        QFile::remove(copia);
-        rifSalva.push_back(Mediana(s));
-        rifEstrai.push_back(Mediana(e));
     }
 
     std::vector<Risultato> risultati;
@@ -478,11 +473,14 @@ int main(int argc, char* argv[])
             const std::vector<Strumento> strumenti = Strumenti(motore, cartella, server, nomeDb, chiave);
             for (size_t i = 0; i < dimensioni.size(); ++i) {
                 std::vector<Tempi> salva, estrai;
+                std::vector<double> rifSalva, rifEstrai;
                 std::vector<std::vector<Esterno>> esterni(strumenti.size());
                 bool identico = true;
-                // Dovi and the tools take turns in every repetition, so a busy moment of the machine
-                // falls on all of them alike.
+                // Dovi, the plain copies and the tools take turns in every repetition, so a busy moment
+                // of the machine falls on all of them alike.
                 for (int r = 0; r < ripetizioni; ++r) {
+                    rifSalva.push_back(TempoCopia(origini[i], copia, true));
+                    rifEstrai.push_back(TempoCopia(origini[i], copia, false));
                     SvuotaContenuto(chiave);
                     SvuotaScritture();
                     salva.push_back(Misura([&] {
@@ -516,7 +514,7 @@ int main(int argc, char* argv[])
                 }
                 QFile::remove(estratto);
                 Risultato ris{motore == Motore::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
-                              dimensioni[i], rifSalva[i], rifEstrai[i], MedianaTempi(salva), MedianaTempi(estrai),
+                              dimensioni[i], Mediana(rifSalva), Mediana(rifEstrai), MedianaTempi(salva), MedianaTempi(estrai),
                               identico, {}};
                 for (size_t t = 0; t < strumenti.size(); ++t)
                     ris.pari.push_back({strumenti[t].nome, strumenti[t].memorizza, MedianaEsterni(esterni[t]),
