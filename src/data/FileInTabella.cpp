@@ -146,9 +146,8 @@ void LeggiBlocco(QFile& file, char* buffer, qint64 dimensione)
 }
 
 // SQLite's blob calls move groups of up to 1 MiB: a call per 32 KiB chunk costs more than the copy
-// itself. On PostgreSQL one request per chunk, several in flight, is faster: the server streams small
-// answers while the client takes them. The observer sees every chunk of the rule either way, once its
-// group has been moved.
+// itself. On PostgreSQL smaller requests, several in flight, are faster (see BlocchiInVolo). The observer
+// sees every chunk of the rule either way, once its group has been moved.
 constexpr int BlocchiPerGruppoSqlite = 32;
 constexpr qint64 DimensioneGruppo = BlocchiPerGruppoSqlite * DimensioneBlocco;
 
@@ -467,7 +466,14 @@ void EstraiSqlite(Connessione& cn, const Contenuto& contenuto, const QString& ta
 
 // While a few requests are on their way, their answers come back without waiting for a round trip
 // per chunk; the client holds at most this many chunks in flight.
-constexpr int RichiesteInVolo = 16;
+constexpr int BlocchiInVolo = 16;
+
+// Reads go one chunk per request: the server streams small answers while the client takes them, and
+// larger answers come back slower. Writes go four chunks per request: every call of lowrite costs the
+// server a fixed amount (the object's index and heap opened, the call executed) besides its data, and
+// 128 KiB per call store a file a tenth faster than 32 KiB. The chunks in flight stay as many.
+constexpr int BlocchiPerLetturaPostgres = 1;
+constexpr int BlocchiPerScritturaPostgres = 4;
 
 // Pipeline mode for as long as it lives; on the way out after an error the pending answers are drained,
 // so the connection is left as the driver expects it.
@@ -535,12 +541,13 @@ void PreparaUnaVolta(PGconn* c, const QByteArray& nome, const char* testo, const
 
 using RisultatoPg = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-// Both directions of a large object: one call of the server's loread or lowrite per chunk, sent a few
-// ahead of their answers, never more than RichiesteInVolo in flight. `dato(g)` gives the second
-// argument of the call for the group; `risposta(r, g)` checks (and takes) the answer of the group.
+// Both directions of a large object: one call of the server's loread or lowrite per group of `perGruppo`
+// chunks, sent a few ahead of their answers, never more than BlocchiInVolo chunks in flight. `dato(g)`
+// gives the second argument of the call for the group; `risposta(r, g)` checks (and takes) the answer of
+// the group.
 template <typename Dato, typename Risposta>
-void TrasferisciPostgres(PGconn* c, int fd, qint64 dimensione, const char* funzione, Oid tipoDato,
-                         Dato&& dato, Risposta&& risposta)
+void TrasferisciPostgres(PGconn* c, int fd, qint64 dimensione, int perGruppo, const char* funzione,
+                         Oid tipoDato, Dato&& dato, Risposta&& risposta)
 {
     const QByteArray istruzione = QByteArray("dovi_") + funzione;
     const Oid tipi[2] = {23, tipoDato}; // int4 and the function's second argument
@@ -549,13 +556,14 @@ void TrasferisciPostgres(PGconn* c, int fd, qint64 dimensione, const char* funzi
     const auto errore = [&](const QString& dettaglio) {
         return ErroreDatabase(QString::fromLatin1(funzione) + QStringLiteral(": ") + dettaglio);
     };
-    const QList<Gruppo> gruppi = Gruppi(dimensione, 1);
+    const QList<Gruppo> gruppi = Gruppi(dimensione, perGruppo);
+    const qsizetype inVolo = std::max(1, BlocchiInVolo / perGruppo);
     Pipeline pipeline(c);
     const uint32_t fdRete = htonl(uint32_t(fd));
     qsizetype inviati = 0;
     for (qsizetype ricevuti = 0; ricevuti < gruppi.size(); ++ricevuti) {
-        if (inviati < gruppi.size() && inviati - ricevuti < RichiesteInVolo) {
-            for (; inviati < gruppi.size() && inviati - ricevuti < RichiesteInVolo; ++inviati) {
+        if (inviati < gruppi.size() && inviati - ricevuti < inVolo) {
+            for (; inviati < gruppi.size() && inviati - ricevuti < inVolo; ++inviati) {
                 const auto [valore, lunghezza] = dato(gruppi[inviati]);
                 const char* valori[2] = {reinterpret_cast<const char*>(&fdRete), valore};
                 const int lunghezze[2] = {4, lunghezza};
@@ -597,7 +605,7 @@ void EstraiPostgres(Connessione& cn, const Contenuto& contenuto, CopiaDiLavoro& 
     ScritturaInParallelo scrittura(file);
     uint32_t lunghezza = 0;
     TrasferisciPostgres(
-        c, lo.fd, dimensione, "loread", 23, // int4: the length to read
+        c, lo.fd, dimensione, BlocchiPerLetturaPostgres, "loread", 23, // int4: the length to read
         [&](const Gruppo& g) {
             lunghezza = htonl(uint32_t(g.dimensione));
             return std::pair{reinterpret_cast<const char*>(&lunghezza), 4};
@@ -621,9 +629,9 @@ void CaricaPostgres(Connessione& cn, QFile& file, qint64 dimensione, Oid oggetto
     if (lo.fd < 0)
         throw ErroreDatabase(ErrorePostgres(c, "lo_open"));
 
-    std::vector<char> buffer(size_t(std::min(dimensione, DimensioneBlocco)));
+    std::vector<char> buffer(size_t(std::min(dimensione, BlocchiPerScritturaPostgres * DimensioneBlocco)));
     TrasferisciPostgres(
-        c, lo.fd, dimensione, "lowrite", 17, // bytea: the data
+        c, lo.fd, dimensione, BlocchiPerScritturaPostgres, "lowrite", 17, // bytea: the data
         [&](const Gruppo& g) {
             LeggiBlocco(file, buffer.data(), g.dimensione);
             return std::pair{static_cast<const char*>(buffer.data()), int(g.dimensione)};
