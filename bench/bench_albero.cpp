@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -37,6 +38,34 @@ double PiccoMB()
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss / 1024.0;
+}
+
+// A line "Name: n kB" of /proc/self/status, in MB; -1 when it cannot be read.
+double StatoMB(const char* nome)
+{
+    QFile stato(QStringLiteral("/proc/self/status"));
+    if (!stato.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& riga : stato.readAll().split('\n'))
+        if (riga.startsWith(nome))
+            return riga.mid(qstrlen(nome)).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// How much the resident memory rises above where it was while `cosa` runs, in MB. Linux lets the peak be
+// brought down to the present size (clear_refs 5), so each view and engine is measured on its own; where
+// it does not, the growth of the process's peak so far.
+double CrescitaMB(const std::function<void()>& cosa)
+{
+    // What was freed before goes back to the system, so that it is not counted as room already there.
+    malloc_trim(0);
+    QFile azzera(QStringLiteral("/proc/self/clear_refs"));
+    const bool azzerato = azzera.open(QIODevice::WriteOnly) && azzera.write("5") == 1;
+    azzera.close();
+    const double prima = azzerato ? StatoMB("VmRSS:") : PiccoMB();
+    cosa();
+    const double dopo = azzerato ? StatoMB("VmHWM:") : PiccoMB();
+    return prima < 0 || dopo < 0 ? 0 : dopo - prima;
 }
 
 constexpr int Utenti = 20;
@@ -259,9 +288,10 @@ int main(int argc, char* argv[])
                 // One unmeasured round each, so both start from a warm cache; the peak memory is read
                 // around the first rebuild of the view.
                 const int righe = LeggiTutto(v.riferimento, NumeroColonneDocumento);
-                const double prima = PiccoMB();
-                albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa);
-                const double memoria = PiccoMB() - prima;
+                // The previous view's nodes go first: the figure is what this view's tree needs.
+                albero.Pulisci(v.titolo, v.tipologia);
+                const double memoria =
+                    CrescitaMB([&] { albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa); });
                 // The two alternate, so that both see the same load of the machine.
                 std::vector<double> riferimenti, tempi;
                 for (int r = 0; r < ripetizioni; ++r) {
@@ -304,7 +334,7 @@ int main(int argc, char* argv[])
 
     std::printf("\nRicostruzione dell'albero per un utente, contro una SELECT semplice degli stessi documenti\n"
                 "sulla stessa connessione (mediana di %d; rapporto = albero / SELECT, obiettivo <= 2).\n"
-                "Memoria = crescita del picco residente del processo durante la prima ricostruzione della vista.\n\n",
+                "Memoria = crescita della memoria residente oltre quella di partenza durante la prima ricostruzione della vista.\n\n",
                 ripetizioni);
     std::printf("%-10s %-10s %9s %9s | %9s %9s %7s | %8s\n", "motore", "vista", "documenti", "nodi", "albero",
                 "SELECT", "rapp.", "mem. MB");
