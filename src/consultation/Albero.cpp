@@ -334,7 +334,8 @@ void Albero::IconaAdHocSullAlbero(const QVariant& IndexNodo, const QVariant& Ico
 
 namespace {
 
-// The register's label: the number padded with zeros to five digits (or cut to five), "-", the year.
+// A document's label, "00042-2026": five digits keep the labels of a year lined up in the tree, and the
+// year tells apart the numbers that start again each January.
 QString Etichetta(const QVariant& numero, const QVariant& anno)
 {
     QString n = numero.toString();
