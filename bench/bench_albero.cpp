@@ -1,6 +1,7 @@
 // Document tree rebuild: a register of 100,000 documents with 500,000 distribution rows, generated once
 // per engine and run; the time of one rebuild for one user in the views that show most documents, as a
-// ratio to one plain SELECT of the same documents on the same connection, with the peak memory.
+// ratio to one plain SELECT of the same documents on the same connection (and to one of the register's
+// columns alone, without the rules that pick them), with the peak memory.
 //
 //   dovi-bench-albero --cartella DIR [--pg SOCKETDIR:PORT] [--documenti 100000] [--ripetizioni 3]
 
@@ -184,32 +185,65 @@ QString ConValori(const Sql& sql)
     return testo;
 }
 
+// The documents the tree shows, picked in one statement by the same rules, written apart from the tree's
+// own statements: a stored file, a visibility pair, no job order or one the user did not put aside, and
+// what the view asks of the document's distribution rows (`da` names the register T, and X where the
+// view reads the user's rows; `righe` is the condition on them). Each document once.
+Sql StessiDocumenti(const Sql& da, const Sql& righe)
+{
+    return ColonneDocumento + da +
+           Sql("INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) "
+               "INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) "
+               "LEFT JOIN Commesse C ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) WHERE ") +
+           righe +
+           Sql(" AND (((T.NumeroCommessa IS NULL OR T.NumeroCommessa = '') AND "
+               "(T.AnnoCommessa IS NULL OR T.AnnoCommessa = '')) OR "
+               "(coalesce(T.NumeroCommessa, '') <> '' AND coalesce(T.AnnoCommessa, '') <> '' AND "
+               "C.NrProtocollo IS NOT NULL AND NOT EXISTS (SELECT 1 FROM DocCommesse DC "
+               "WHERE DC.NrProtocollo = C.NrProtocollo AND DC.Utente = ") +
+           V(UtenteCorrente) + Sql(")))");
+}
+
+// The tree's document nodes.
+int NodiDocumento(const Albero& albero)
+{
+    int n = 0;
+    for (int i = 1; i <= albero.NumeroNodi(); ++i)
+        n += Albero::Chiave(albero.Nodo(i)).contains(QLatin1String("#doc.")) ? 1 : 0;
+    return n;
+}
+
 struct Vista
 {
     const char* nome;
     Sql ricerca;
     QString titolo, tipologia;
     bool estesa;
-    Sql riferimento; // the same documents in one plain SELECT
+    Sql registro; // the register's columns of the view's documents, without the tree's rules
+    Sql stessi;   // exactly the documents the tree shows, in one statement
 };
 
 // The statements of one rebuild, with the number of columns each yields.
 std::vector<std::pair<Sql, int>> Istruzioni(const Vista& v, int livello)
 {
     using namespace QueryAlbero;
+    if (!v.estesa)
+        return {{Direzioni(v.titolo), 4},
+                {PostiCommesse(), 2},
+                {DocumentiPersonali(UtenteCorrente, v.ricerca), ColCommessa + 1}};
     return {{Direzioni(v.titolo), 4},
-            {DocumentiSenzaCommessa(v.estesa, UtenteCorrente, v.ricerca, livello), ColNumeroCommessa},
             {PostiCommesse(), 2},
-            {DocumentiDiCommesse(v.estesa, UtenteCorrente, v.ricerca, livello), ColCommessa + 1}};
+            {EstesaSenzaCommessa(UtenteCorrente, v.ricerca, livello), ColNumeroCommessa},
+            {EstesaDiCommesse(UtenteCorrente, v.ricerca, livello), ColCommessa + 1}};
 }
 
 struct Risultato
 {
     QString motore;
     QString vista;
-    int documenti;
+    int documenti; // the documents the tree shows
     int nodi;
-    double albero, riferimento, memoria;
+    double albero, riferimento, registro, memoria;
 };
 
 bool Apri(Motore motore, const QString& cartella, const QString& server, const QString& nomeDb)
@@ -255,13 +289,22 @@ int main(int argc, char* argv[])
     UtenteCorrente = QStringLiteral("u00");
 
     const Sql personale(" X.Utente = 'u00' AND X.Eliminato = 0");
+    const Sql registroPersonale =
+        ColonneDocumento +
+        Sql("FROM TbDocumenti T INNER JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) WHERE") + personale;
+    // The personal view: the user's rows, urgent or for information (one per document here). The extensive
+    // search: any row (or none) of a level u00 may see (0), or one of his, urgent or for information.
+    const Sql daRighe("FROM DocInviati X INNER JOIN TbDocumenti T ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
+    const Sql righePersonali = personale + Sql(" AND X.Tipo IN ('Urgente', 'Per conoscenza')");
+    const Sql righeEstesa(
+        "EXISTS (SELECT 1 FROM (SELECT 1 AS Uno) U LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) "
+        "WHERE (E.Visibilita >= 0 AND (X.Utente <> 'u00' OR X.Utente IS NULL)) OR "
+        "(X.Utente = 'u00' AND X.Tipo IN ('Urgente', 'Per conoscenza')))");
     const std::vector<Vista> viste = {
-        {"personale", personale, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"), false,
-         ColonneDocumento +
-             Sql("FROM TbDocumenti T INNER JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) WHERE") +
-             personale},
+        {"personale", personale, QStringLiteral("ATTIVI"), QStringLiteral("ricevuti"), false, registroPersonale,
+         StessiDocumenti(daRighe, righePersonali)},
         {"estesa", Sql(), QStringLiteral("RICERCA ESTESA"), QStringLiteral("restesa"), true,
-         ColonneDocumento + Sql("FROM TbDocumenti T")},
+         ColonneDocumento + Sql("FROM TbDocumenti T"), StessiDocumenti(Sql("FROM TbDocumenti T "), righeEstesa)},
     };
 
     std::vector<Motore> motori{Motore::SQLite};
@@ -270,6 +313,7 @@ int main(int argc, char* argv[])
     else
         std::printf("PostgreSQL saltato: nessun server (--pg o DOVI_TEST_PG)\n");
     std::vector<Risultato> risultati;
+    bool diversi = false; // the tree and the SELECT of the same documents disagree
     const QString nomeDb = QStringLiteral("dovi_bench_albero_%1").arg(QCoreApplication::applicationPid());
     for (Motore motore : motori) {
         const QString nome = motore == Motore::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
@@ -285,20 +329,30 @@ int main(int argc, char* argv[])
             std::printf("%s: registro di %d documenti generato in %.1f s\n", qPrintable(nome), documenti,
                         t.nsecsElapsed() / 1e9);
             for (const Vista& v : viste) {
-                // One unmeasured round each, so both start from a warm cache; the peak memory is read
+                // One unmeasured round each, so all start from a warm cache; the peak memory is read
                 // around the first rebuild of the view.
-                const int righe = LeggiTutto(v.riferimento, NumeroColonneDocumento);
+                LeggiTutto(v.registro, NumeroColonneDocumento);
+                const int stessi = LeggiTutto(v.stessi, NumeroColonneDocumento);
                 // The previous view's nodes go first: the figure is what this view's tree needs.
                 albero.Pulisci(v.titolo, v.tipologia);
                 const double memoria =
                     CrescitaMB([&] { albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa); });
-                // The two alternate, so that both see the same load of the machine.
-                std::vector<double> riferimenti, tempi;
+                // The tree and the statement, written apart, must count the same documents.
+                const int documentiAlbero = NodiDocumento(albero);
+                if (stessi != documentiAlbero) {
+                    std::fprintf(stderr, "%s, %s: l'albero mostra %d documenti, la SELECT degli stessi %d\n",
+                                 qPrintable(nome), v.nome, documentiAlbero, stessi);
+                    diversi = true;
+                }
+                // The three alternate, so that all see the same load of the machine.
+                std::vector<double> registri, riferimenti, tempi;
                 for (int r = 0; r < ripetizioni; ++r) {
-                    riferimenti.push_back(Tempo(1, [&] { LeggiTutto(v.riferimento, NumeroColonneDocumento); }));
+                    registri.push_back(Tempo(1, [&] { LeggiTutto(v.registro, NumeroColonneDocumento); }));
+                    riferimenti.push_back(Tempo(1, [&] { LeggiTutto(v.stessi, NumeroColonneDocumento); }));
                     tempi.push_back(Tempo(1, [&] { albero.Popola(v.ricerca, v.titolo, v.tipologia, v.estesa); }));
                 }
                 const double riferimento = Mediana(riferimenti);
+                const double registro = Mediana(registri);
                 const double tempo = Mediana(tempi);
                 // Where the time goes: each statement of the rebuild, read alone.
                 const int livello =
@@ -319,8 +373,8 @@ int main(int argc, char* argv[])
                             std::printf("    %s\n",
                                         qPrintable(rs.Valore(motore == Motore::SQLite ? 3 : 0).toString()));
                     }
-                risultati.push_back({nome, QString::fromUtf8(v.nome), righe, albero.NumeroNodi(), tempo,
-                                     riferimento, memoria});
+                risultati.push_back({nome, QString::fromUtf8(v.nome), documentiAlbero, albero.NumeroNodi(),
+                                     tempo, riferimento, registro, memoria});
             }
         } catch (const ErroreDatabase& e) {
             std::fprintf(stderr, "Errore: %s\n", qPrintable(e.Descrizione()));
@@ -332,16 +386,18 @@ int main(int argc, char* argv[])
         QFile::remove(QDir(cartella).filePath(nomeDb));
     }
 
-    std::printf("\nRicostruzione dell'albero per un utente, contro una SELECT semplice degli stessi documenti\n"
-                "sulla stessa connessione (mediana di %d; rapporto = albero / SELECT, obiettivo <= 2).\n"
+    auto rapporto = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("\nRicostruzione dell'albero per un utente (mediana di %d), contro due SELECT sulla stessa connessione:\n"
+                "  stessi   = una SELECT degli stessi documenti, scelti con le stesse regole (obiettivo <= 2);\n"
+                "  registro = le colonne del registro per quei documenti, senza file, visibilita' ne' commesse.\n"
                 "Memoria = crescita della memoria residente oltre quella di partenza durante la prima ricostruzione della vista.\n\n",
                 ripetizioni);
-    std::printf("%-10s %-10s %9s %9s | %9s %9s %7s | %8s\n", "motore", "vista", "documenti", "nodi", "albero",
-                "SELECT", "rapp.", "mem. MB");
+    std::printf("%-10s %-10s %9s %9s | %9s %9s %9s | %7s %8s | %8s\n", "motore", "vista", "documenti", "nodi", "albero",
+                "stessi", "registro", "rapp.", "registro", "mem. MB");
     for (const Risultato& r : risultati)
-        std::printf("%-10s %-10s %9d %9d | %8.3fs %8.3fs %7.2f | %8.1f\n", qPrintable(r.motore), qPrintable(r.vista),
-                    r.documenti, r.nodi, r.albero, r.riferimento, r.riferimento > 0 ? r.albero / r.riferimento : 0.0,
-                    r.memoria);
+        std::printf("%-10s %-10s %9d %9d | %8.3fs %8.3fs %8.3fs | %7.2f %8.2f | %8.1f\n", qPrintable(r.motore),
+                    qPrintable(r.vista), r.documenti, r.nodi, r.albero, r.riferimento, r.registro,
+                    rapporto(r.albero, r.riferimento), rapporto(r.albero, r.registro), r.memoria);
     std::printf("\nPicco residente del processo: %.1f MB\n", PiccoMB());
-    return dialoghi.mostrati == 0 ? 0 : 1;
+    return dialoghi.mostrati == 0 && !diversi ? 0 : 1;
 }

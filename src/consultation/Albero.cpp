@@ -473,19 +473,9 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
         return NodiInAttesa::Nodo{padre, new NodoAlbero(testo, mImageList, indice), inizioChiave[fase] % etichetta};
     };
 
-    Recordset rs;
-    ApriRecordset(rs, CnPrincipale, DocumentiSenzaCommessa(estesa, UtenteCorrente, ricerca, livello));
-    for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-        const int v = verso(rs.Valore(ColVerso));
-        if (v < 0)
-            continue;
-        const int distribuzione = rs.Valore(ColDistribuzione).toInt();
-        attesa.gruppi[0][v][estesa || distribuzione == 1 ? 1 : 2] << documento(rs, 0, direzione(v), distribuzione);
-    }
-    ChiudiRecordset(rs);
-
     // The folders come in the order of their job orders; the documents of each, newest first, follow the
     // same order.
+    Recordset rs;
     QHash<qint64, int> posti;
     ApriRecordset(rs, CnPrincipale, PostiCommesse());
     for (; rs.Aperto() && !rs.Fine(); rs.Avanti())
@@ -493,14 +483,14 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
     ChiudiRecordset(rs);
     const int dopoTutte = static_cast<int>(posti.size()) + 1; // a job order added meanwhile
 
+    // A document beside its direction: urgent (or any, in the extensive search), or for information.
+    auto nelVerso = [&](const Recordset& rs, int v, int distribuzione) {
+        attesa.gruppi[0][v][estesa || distribuzione == 1 ? 1 : 2] << documento(rs, 0, direzione(v), distribuzione);
+    };
+    // The row's folder, made once, and the document in it unless `distribuzione` is 0.
     QHash<QString, QTreeWidgetItem*> cartelle; // key -> folder
     const int commessa = IndiceImmagine(QStringLiteral("#Commessa"));
-    ApriRecordset(rs, CnPrincipale, DocumentiDiCommesse(estesa, UtenteCorrente, ricerca, livello));
-    for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
-        const int v = verso(rs.Valore(ColVerso));
-        const QVariant distribuzione = rs.Valore(ColDistribuzione);
-        if (v < 0 || distribuzione.isNull())
-            continue;
+    auto nellaCartella = [&](const Recordset& rs, int v, int distribuzione) {
         const int posto = posti.value(rs.Valore(ColCommessa).toLongLong(), dopoTutte);
         const QString numero = rs.Valore(ColNumeroCommessa).toString();
         const QString anno = rs.Valore(ColAnnoCommessa).toString();
@@ -516,14 +506,42 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
             attesa.gruppi[0][v][0] << NodiInAttesa::Nodo{padre, nodo, chiaveCartella, posto};
             cartella = nodo;
         }
-        const int tipo = distribuzione.toInt();
-        if (tipo != 0) {
-            auto& gruppo = attesa.gruppi[1][v][estesa || tipo == 1 ? 1 : 2];
-            gruppo << documento(rs, 1, cartella, tipo);
+        if (distribuzione != 0) {
+            auto& gruppo = attesa.gruppi[1][v][estesa || distribuzione == 1 ? 1 : 2];
+            gruppo << documento(rs, 1, cartella, distribuzione);
             gruppo.last().posto = posto;
         }
+    };
+
+    if (estesa) {
+        ApriRecordset(rs, CnPrincipale, EstesaSenzaCommessa(UtenteCorrente, ricerca, livello));
+        for (; rs.Aperto() && !rs.Fine(); rs.Avanti())
+            if (const int v = verso(rs.Valore(ColVerso)); v >= 0)
+                nelVerso(rs, v, 1);
+        ChiudiRecordset(rs);
+        ApriRecordset(rs, CnPrincipale, EstesaDiCommesse(UtenteCorrente, ricerca, livello));
+        for (; rs.Aperto() && !rs.Fine(); rs.Avanti())
+            if (const int v = verso(rs.Valore(ColVerso)); v >= 0)
+                nellaCartella(rs, v, rs.Valore(ColDistribuzione).toInt());
+        ChiudiRecordset(rs);
+    } else {
+        // Number and year of the job order, both empty or absent, or both given.
+        auto vuoto = [](const QVariant& valore) { return valore.isNull() || valore.toString().isEmpty(); };
+        ApriRecordset(rs, CnPrincipale, DocumentiPersonali(UtenteCorrente, ricerca));
+        for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
+            const int v = verso(rs.Valore(ColVerso));
+            if (v < 0)
+                continue;
+            const int distribuzione = rs.Valore(ColDistribuzione).toInt();
+            const bool senzaNumero = vuoto(rs.Valore(ColNumeroCommessa));
+            const bool senzaAnno = vuoto(rs.Valore(ColAnnoCommessa));
+            if (senzaNumero && senzaAnno && distribuzione != 0)
+                nelVerso(rs, v, distribuzione);
+            if (!rs.Valore(ColCommessa).isNull())
+                nellaCartella(rs, v, senzaNumero || senzaAnno ? 0 : distribuzione);
+        }
+        ChiudiRecordset(rs);
     }
-    ChiudiRecordset(rs);
     auto perPosto = [](const NodiInAttesa::Nodo& a, const NodiInAttesa::Nodo& b) { return a.posto < b.posto; };
     for (int v = 0; v < 2; ++v) {
         std::stable_sort(attesa.gruppi[0][v][0].begin(), attesa.gruppi[0][v][0].end(), perPosto);

@@ -19,15 +19,6 @@ Sql Scartata(const QString& utente)
 const Sql ConFile("INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) ");
 const Sql ConVisibilita("INNER JOIN Entita E ON (T.Tipologia = E.Tipologia AND T.Attivita = E.Attivita) ");
 
-// Job orders with their documents and the user's distribution rows, leaving out the job orders the user
-// marked as not wanted (DC found). The user's rows, which the search selects, lead the reading.
-Sql DaCommesse(const QString& utente)
-{
-    return Sql("FROM Commesse C ") + Scartata(utente) +
-           Sql("INNER JOIN TbDocumenti T ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) ") + ConFile +
-           ConVisibilita + Sql("LEFT JOIN DocInviati X ON (T.Numero = X.Numero AND T.Anno = X.Anno) ");
-}
-
 // The register read in its own order, each document with its visibility pair and stored file (and its
 // job order): the extensive search reads most of it. The database file keeps the order of a cross join
 // as written; the server chooses its own.
@@ -42,7 +33,6 @@ Sql DaRegistroConCommesse(const QString& utente)
 // Empty or absent number and year: no job order.
 const Sql SenzaCommessa(" (T.NumeroCommessa IS NULL OR T.NumeroCommessa = '') AND "
                         "(T.AnnoCommessa IS NULL OR T.AnnoCommessa = '') ");
-const Sql ConCommessa(" (coalesce(T.NumeroCommessa, '') <> '' AND coalesce(T.AnnoCommessa, '') <> '') ");
 
 const Sql UrgenteOConoscenza(" (X.Tipo = 'Urgente' OR X.Tipo = 'Per conoscenza') ");
 
@@ -77,12 +67,17 @@ Sql LivelloUtente(const QString& utente)
 
 Sql Direzioni(const QString& titolo)
 {
-    // Each direction's texts are made once, not once per document. The values are told apart as they are
-    // written, which is quicker than ignoring case; two spellings of one direction make the same node,
-    // which the tree adds once.
-    return Sql("SELECT upper(substr(T.InOut, 1, 2)) AS Dest, CAST(") + V(titolo) +
-           Sql(" AS TEXT) AS Padre, 'Documenti ' || upper(T.InOut) AS Text, T.InOut AS Tipo "
-               "FROM (SELECT DISTINCT CAST(InOut AS TEXT) AS InOut FROM TbDocumenti) T ORDER BY Dest, Tipo");
+    // The register holds a handful of directions among all its documents: each is found from the one
+    // before it through the index on InOut, in a few steps however long the register, instead of reading
+    // every row. Values are compared as the column compares them (ignoring case), so each direction comes
+    // once, in one of its spellings; its texts are made once, not once per document.
+    return Sql("WITH RECURSIVE D(InOut) AS (SELECT min(InOut) FROM TbDocumenti UNION ALL "
+               "SELECT (SELECT min(T.InOut) FROM TbDocumenti T WHERE T.InOut > D.InOut) FROM D "
+               "WHERE D.InOut IS NOT NULL) "
+               "SELECT upper(substr(InOut, 1, 2)) AS Dest, CAST(") +
+           V(titolo) +
+           Sql(" AS TEXT) AS Padre, 'Documenti ' || upper(InOut) AS Text, CAST(InOut AS TEXT) AS Tipo "
+               "FROM D WHERE InOut IS NOT NULL ORDER BY Dest, Tipo");
 }
 
 Sql PostiCommesse()
@@ -90,28 +85,33 @@ Sql PostiCommesse()
     return Sql("SELECT NrProtocollo, rank() OVER (ORDER BY Anno DESC, NrComme DESC) FROM Commesse");
 }
 
-Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerca, int livello)
+Sql DocumentiPersonali(const QString& utente, const Sql& ricerca)
 {
-    const Sql r = ConAnd(ricerca);
-    // Only the user's distribution rows count here, which the search selects: they lead the reading (the
-    // database file keeps the order of a cross join as written).
-    if (!estesa)
-        return ColonneDocumento + Sql("CASE WHEN X.Tipo = 'Urgente' THEN 1 ELSE 2 END, X.Stato "
-                                      "FROM DocInviati X CROSS JOIN TbDocumenti T ") +
-               ConFile + ConVisibilita + Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND ") + r + SenzaCommessa +
-               Sql("AND") + UrgenteOConoscenza + OrdineSenzaCommessa;
-    return ColonneDocumento + Sql("1, NULL ") + DaRegistro + Sql("WHERE") + Visibilita + SenzaCommessa +
-           Sql("AND ") + UnaDistribuzione(r, VisibileEsteso(utente, livello)) + OrdineSenzaCommessa;
+    // The user's distribution rows, which the search selects, lead the reading (the database file keeps the
+    // order of a cross join as written); each is read once for both places it may show in.
+    const Sql inCartella(" (C.NrProtocollo IS NOT NULL AND DC.NrProtocollo IS NULL) ");
+    return ColonneDocumento +
+           Sql("CASE WHEN X.Tipo = 'Urgente' THEN 1 WHEN X.Tipo = 'Per conoscenza' THEN 2 ELSE 0 END, X.Stato, "
+               "T.NumeroCommessa, T.AnnoCommessa, C.KeyWord, CASE WHEN DC.NrProtocollo IS NULL THEN C.NrProtocollo END "
+               "FROM DocInviati X CROSS JOIN TbDocumenti T ") +
+           ConFile + ConVisibilita +
+           Sql("LEFT JOIN Commesse C ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) ") +
+           Scartata(utente) + Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND ") + ConAnd(ricerca) +
+           Sql(" ((") + SenzaCommessa + Sql("AND") + UrgenteOConoscenza + Sql(") OR") + inCartella +
+           // Newest first: beside a direction by year, then number; in a folder by number, then year.
+           Sql(") ORDER BY T.DataRic DESC NULLS LAST, CASE WHEN") + inCartella +
+           Sql("THEN T.Numero ELSE T.Anno END DESC, CASE WHEN") + inCartella + Sql("THEN T.Anno ELSE T.Numero END DESC");
 }
 
-Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, int livello)
+Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, int livello)
+{
+    return ColonneDocumento + Sql("1, NULL ") + DaRegistro + Sql("WHERE") + Visibilita + SenzaCommessa +
+           Sql("AND ") + UnaDistribuzione(ConAnd(ricerca), VisibileEsteso(utente, livello)) + OrdineSenzaCommessa;
+}
+
+Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, int livello)
 {
     const Sql r = ConAnd(ricerca);
-    if (!estesa)
-        return ColonneDocumento + Sql("CASE WHEN") + ConCommessa + Sql("AND X.Tipo = 'Urgente' THEN 1 WHEN") +
-               ConCommessa + Sql("AND X.Tipo = 'Per conoscenza' THEN 2 ELSE 0 END, X.Stato") + ColonneCommessa +
-               DaCommesse(utente) + Sql("WHERE ") + r +
-               Sql(" DC.NrProtocollo IS NULL ORDER BY T.DataRic DESC NULLS LAST, T.Numero DESC, T.Anno DESC");
     // A folder shows when one of its documents passes the search on one of its rows and is of a level the
     // user may see, or on a row of the user. That is: a document the extensive search shows, or a row of
     // the user of another kind than urgent or for information, which only shows the folder. Those rows

@@ -6,10 +6,11 @@
 // pairs), C (job orders) and DC (the job orders this user put aside). `ricerca` below is the condition as
 // the window builds it, without a trailing " AND" (or empty).
 //
-// A rebuild reads the directions, then the documents in two passes: those without a job order, and those
-// of job orders together with their folders. The tree makes the nodes' values and texts from the raw
-// columns, and puts each row in its place (direction, kind of distribution) by the flags the statements
-// compute, so each statement reads the register once for both directions.
+// A rebuild reads the directions and the job orders' places, then the documents: in the personal views in
+// one pass, in the extensive search in two (those without a job order, and those of job orders together
+// with their folders). The tree makes the nodes' values and texts from the raw columns, and puts each row
+// in its place (direction, folder, kind of distribution) by the flags the statements compute, so each
+// statement reads the register once for both directions.
 
 #include "data/Sql.h"
 
@@ -36,7 +37,7 @@ enum Colonna {
     // Extensive: 1 when the document is shown, 0 when the row only shows the folder.
     ColDistribuzione,
     ColStato,          // the user's reading state (personal views), else Null
-    ColNumeroCommessa, // the job-order columns: only in the statement of job orders
+    ColNumeroCommessa, // the job-order columns: not in the extensive statement without job orders
     ColAnnoCommessa,
     ColParolaChiave,
     ColCommessa,       // the job order's NrProtocollo
@@ -46,17 +47,23 @@ enum Colonna {
 // descending (equal job-order columns, equal rank).
 Sql PostiCommesse();
 
-// Documents without a job order, newest first (reception date, then year and number, descending).
-// Personal: one row per distribution row of the document that passes the search and is urgent or for
-// information. Extensive: each document once, when it was distributed to the user (urgent or for
-// information) or, through other users' rows or none, its level is at least `livello`.
-Sql DocumentiSenzaCommessa(bool estesa, const QString& utente, const Sql& ricerca, int livello);
+// The personal views: one row per distribution row of the user that passes the search, newest first, when
+// it shows the document beside its direction or its folder. Beside the direction: no job order, urgent or
+// for information (ColDistribuzione 1 or 2). In a folder: a job order the user did not put aside
+// (ColCommessa, Null otherwise); the row shows the document there as well when the document has both the
+// job order's number and year and the row is urgent or for information, else only the folder. Newest first
+// by reception date; then, beside a direction, by year and number, in a folder by number and year.
+Sql DocumentiPersonali(const QString& utente, const Sql& ricerca);
 
-// Documents of the job orders the user did not put aside, newest first: the tree puts them in the order of
-// their job orders (PostiCommesse). Each row shows its folder; the document itself when ColDistribuzione
-// is not 0. Personal: one row per distribution row passing the search; the document needs a job-order
-// number and year and an urgent or for-information row. Extensive: one row per document and job order
-// that the extensive search shows, and one for each row of the user of another kind (its folder only).
-Sql DocumentiDiCommesse(bool estesa, const QString& utente, const Sql& ricerca, int livello);
+// The extensive search, documents without a job order, newest first (reception date, then year and number,
+// descending): each document once, when it was distributed to the user (urgent or for information) or,
+// through other users' rows or none, its level is at least `livello`. Up to ColStato.
+Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, int livello);
+
+// The extensive search, documents of the job orders the user did not put aside, newest first: the tree
+// puts them in the order of their job orders (PostiCommesse). Each row shows its folder; the document
+// itself when ColDistribuzione is 1. One row per document and job order that the extensive search shows,
+// and one for each row of the user of another kind (its folder only).
+Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, int livello);
 
 } // namespace QueryAlbero

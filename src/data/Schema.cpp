@@ -64,7 +64,9 @@ const std::vector<Tabella>& Definizioni()
          {{{QStringLiteral("Numero"), QStringLiteral("Anno")}, true},
           {{QStringLiteral("Anno"), QStringLiteral("DataRic")}},
           {{QStringLiteral("NumeroCommessa"), QStringLiteral("AnnoCommessa")}},
-          {{QStringLiteral("Tipologia"), QStringLiteral("Attivita")}}}},
+          {{QStringLiteral("Tipologia"), QStringLiteral("Attivita")}},
+          // The document tree finds the few directions present by jumping from one to the next.
+          {{QStringLiteral("InOut")}}}},
         {QStringLiteral("TbBinary"),
          {{QStringLiteral("NrProtocollo"), T::Intero},
           {QStringLiteral("Nome"), T::Testo, 10},
