@@ -525,7 +525,7 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
                 nellaCartella(rs, v, rs.Valore(ColDistribuzione).toInt());
         ChiudiRecordset(rs);
     } else {
-        // Number and year of the job order, both empty or absent, or both given.
+        // A job-order number or year left empty or absent.
         auto vuoto = [](const QVariant& valore) { return valore.isNull() || valore.toString().isEmpty(); };
         ApriRecordset(rs, CnPrincipale, DocumentiPersonali(UtenteCorrente, ricerca));
         for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {

@@ -40,7 +40,7 @@ enum Colonna {
     ColNumeroCommessa, // the job-order columns: not in the extensive statement without job orders
     ColAnnoCommessa,
     ColParolaChiave,
-    ColCommessa,       // the job order's NrProtocollo
+    ColCommessa,       // the job order's NrProtocollo; personal views: Null without one or when put aside
 };
 
 // Each job order's place among the folders: NrProtocollo and its rank by year, then number as stored,
