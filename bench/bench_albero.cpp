@@ -229,10 +229,10 @@ std::vector<std::pair<Sql, int>> Istruzioni(const Vista& v, int livello)
     using namespace QueryAlbero;
     if (!v.estesa)
         return {{Direzioni(v.titolo), 4},
-                {PostiCommesse(), 2},
+                {PostiCommesse(), 3},
                 {DocumentiPersonali(UtenteCorrente, v.ricerca), ColCommessa + 1}};
     return {{Direzioni(v.titolo), 4},
-            {PostiCommesse(), 2},
+            {PostiCommesse(), 3},
             {EstesaSenzaCommessa(UtenteCorrente, v.ricerca, livello), ColNumeroCommessa},
             {EstesaDiCommesse(UtenteCorrente, v.ricerca, livello), ColCommessa + 1}};
 }

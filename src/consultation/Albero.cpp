@@ -338,23 +338,75 @@ namespace {
 // year tells apart the numbers that start again each January.
 QString Etichetta(const QVariant& numero, const QVariant& anno)
 {
+    auto intero = [](const QVariant& v) {
+        const int tipo = v.typeId();
+        return tipo == QMetaType::LongLong || tipo == QMetaType::Int || tipo == QMetaType::ULongLong ||
+               tipo == QMetaType::UInt;
+    };
+    // Whole numbers, as both engines give them, are written straight into the label.
+    if (intero(numero) && intero(anno)) {
+        const qlonglong n = numero.toLongLong(), a = anno.toLongLong();
+        if (n >= 0 && n <= 99999 && a >= 0 && a <= 9999) {
+            char16_t c[10];
+            qlonglong resto = n;
+            for (int i = 4; i >= 0; --i, resto /= 10)
+                c[i] = char16_t(u'0' + resto % 10);
+            c[5] = u'-';
+            int cifre = a >= 1000 ? 4 : a >= 100 ? 3 : a >= 10 ? 2 : 1;
+            resto = a;
+            for (int i = 5 + cifre; i > 5; --i, resto /= 10)
+                c[i] = char16_t(u'0' + resto % 10);
+            return QString(reinterpret_cast<const QChar*>(c), 6 + cifre);
+        }
+    }
     QString n = numero.toString();
     n = n.size() >= 5 ? n.left(5) : n.rightJustified(5, u'0');
     return n + u'-' + anno.toString();
 }
 
-// The reception date as dd-mm-yyyy, or ten blanks when it is absent or not a date. The database file
-// holds dates as ISO text (a time may follow), the server as dates.
-QString TestoData(const QVariant& valore)
+// A reception date as the tree shows and orders it; all zero without one.
+struct Giorno
 {
-    QDate data;
+    int anno = 0;
+    int mese = 0;
+    int giorno = 0;
+
+    // Greater for a later date, 0 without a date.
+    int Ordine() const { return anno * 10000 + mese * 100 + giorno; }
+
+    // dd-mm-yyyy, or ten blanks without a date.
+    QString Testo() const
+    {
+        if (anno == 0)
+            return QString(10, u' ');
+        QChar c[10];
+        auto cifre = [&c](int posizione, int valore, int quante) {
+            for (int i = quante - 1; i >= 0; --i, valore /= 10)
+                c[posizione + i] = QChar(u'0' + valore % 10);
+        };
+        cifre(0, giorno, 2);
+        c[2] = u'-';
+        cifre(3, mese, 2);
+        c[5] = u'-';
+        cifre(6, anno, 4);
+        return QString(c, 10);
+    }
+};
+
+// The reception date of a row, when it is a date of the years 1 to 9999. The database file holds dates as
+// ISO text, yyyy-mm-dd at the start (a time may follow), which is how its date functions read them; the
+// server as dates.
+Giorno GiornoDi(const QVariant& valore)
+{
+    int anno = 0, mese = 0, giorno = 0;
     if (valore.typeId() == QMetaType::QDate) {
-        data = valore.toDate();
+        valore.toDate().getDate(&anno, &mese, &giorno);
     } else if (valore.typeId() == QMetaType::QDateTime) {
-        data = valore.toDateTime().date();
+        valore.toDateTime().date().getDate(&anno, &mese, &giorno);
     } else if (!valore.isNull()) {
-        // yyyy-mm-dd at the start, as the database file's date functions read it.
         const QString testo = valore.toString();
+        if (testo.size() < 10 || testo.at(4) != u'-' || testo.at(7) != u'-')
+            return {};
         auto cifre = [&testo](int da, int quante) {
             int n = 0;
             for (int i = da; i < da + quante; ++i) {
@@ -365,25 +417,13 @@ QString TestoData(const QVariant& valore)
             }
             return n;
         };
-        if (testo.size() >= 10 && testo.at(4) == u'-' && testo.at(7) == u'-') {
-            const int anno = cifre(0, 4), mese = cifre(5, 2), giorno = cifre(8, 2);
-            if (anno >= 0 && mese >= 0 && giorno >= 0)
-                data = QDate(anno, mese, giorno);
-        }
+        anno = cifre(0, 4);
+        mese = cifre(5, 2);
+        giorno = cifre(8, 2);
     }
-    if (!data.isValid() || data.year() < 1 || data.year() > 9999)
-        return QString(10, u' ');
-    QChar c[10];
-    auto cifre = [&c](int posizione, int valore, int quante) {
-        for (int i = quante - 1; i >= 0; --i, valore /= 10)
-            c[posizione + i] = QChar(u'0' + valore % 10);
-    };
-    cifre(0, data.day(), 2);
-    c[2] = u'-';
-    cifre(3, data.month(), 2);
-    c[5] = u'-';
-    cifre(6, data.year(), 4);
-    return QString(c, 10);
+    if (anno < 1 || anno > 9999 || !QDate::isValid(anno, mese, giorno))
+        return {};
+    return {anno, mese, giorno};
 }
 
 // Blanks off both ends, as the database's trim does.
@@ -399,17 +439,39 @@ QString TogliSpazi(const QString& testo)
 
 } // namespace
 
-// Nodes made while the documents are read and added once both statements have run, in the order the tree
+// Nodes made while the documents are read and added once the statements have run, in the order the tree
 // shows them: per direction the folders and the documents without a job order (urgent, then for
 // information), then the documents of the folders. Nodes not added go with it.
 struct Albero::NodiInAttesa
 {
+    // A node's place in its group, first to last: its job order's place (folders and their documents),
+    // the newest reception date (none comes last), then two numbers, highest first: beside a direction the
+    // year and the number; in a folder the number and the year, or in the extensive search the year and
+    // the number there too.
+    struct Ordine
+    {
+        int posto = 0;
+        int giorno = 0; // greater for a later date, 0 without a date
+        qint64 primo = 0;
+        qint64 secondo = 0;
+
+        friend bool operator<(const Ordine& a, const Ordine& b)
+        {
+            if (a.posto != b.posto)
+                return a.posto < b.posto;
+            if (a.giorno != b.giorno)
+                return a.giorno > b.giorno;
+            if (a.primo != b.primo)
+                return a.primo > b.primo;
+            return a.secondo > b.secondo;
+        }
+    };
     struct Nodo
     {
         QTreeWidgetItem* padre;
         NodoAlbero* nodo;
         QString chiave;
-        int posto = 0; // the job order's place, for the folders and their documents
+        Ordine ordine;
     };
     // [direction][0 folders, 1 urgent or extensive, 2 for information], then the same for the documents
     // of the folders (without the folders).
@@ -445,53 +507,78 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
             throw ErroreAlbero(QStringLiteral("Nodo padre '%1' non trovato.").arg(Enc(1, sigla[v])));
         return direzioni[v];
     };
-    // The few images of the documents, each looked up in the list once.
-    QHash<QString, int> immagini;
-    auto immagine = [&](const QString& tipo) {
-        auto trovata = immagini.constFind(tipo);
+    // The few images of the documents, each looked up in the list once: in the personal views "DU" and
+    // the first letter of the state for an urgent document, the letter alone for one for information, no
+    // image without a state; in the extensive view "SH".
+    const int sh = IndiceImmagine(QStringLiteral("#SH"));
+    const int senzaStato = IndiceImmagine(QStringLiteral("#"));
+    QHash<quint32, int> immagini; // kind of distribution and first letter -> image
+    auto immagine = [&](int distribuzione, const QVariant& stato) {
+        if (estesa)
+            return sh;
+        if (stato.isNull())
+            return senzaStato;
+        const QString testo = stato.toString();
+        const quint32 chiave = (distribuzione == 1 ? 0x10000u : 0u) | (testo.isEmpty() ? 0u : testo.at(0).unicode());
+        auto trovata = immagini.constFind(chiave);
         if (trovata == immagini.cend())
-            trovata = immagini.insert(tipo, IndiceImmagine(QLatin1Char('#') + tipo));
+            trovata = immagini.insert(chiave, IndiceImmagine(QLatin1Char('#') +
+                                                             (distribuzione == 1 ? QStringLiteral("DU") : QString()) +
+                                                             testo.left(1).toUpper()));
         return *trovata;
     };
-    const int sh = IndiceImmagine(QStringLiteral("#SH"));
     const QString inizioChiave[2] = {QStringLiteral("#2#doc."), QStringLiteral("#3#doc.")};
-    // A document's node from its row: [dd-mm-yyyy ] [label] [SENDER] [subject]; in the personal views
-    // an urgent document shows "DU" and the first letter of its state, one for information the letter
-    // alone (no state, no image); in the extensive view every document shows "SH".
-    auto documento = [&](const Recordset& rs, int fase, QTreeWidgetItem* padre, int distribuzione) {
-        const QString etichetta = Etichetta(rs.Valore(ColNumero), rs.Valore(ColAnno));
-        const QString testo = u'[' % TestoData(rs.Valore(ColDataRic)) % QLatin1String(" ] [") % etichetta %
-                              QLatin1String("] [") % rs.Valore(ColMittente).toString().toUpper() %
-                              QLatin1String("] [") % rs.Valore(ColOggetto).toString() % u']';
-        int indice = sh;
-        if (!estesa) {
-            const QVariant stato = rs.Valore(ColStato);
-            indice = immagine(stato.isNull() ? QString()
-                                             : (distribuzione == 1 ? QStringLiteral("DU") : QString()) +
-                                                   stato.toString().left(1).toUpper());
-        }
-        return NodiInAttesa::Nodo{padre, new NodoAlbero(testo, mImageList, indice), inizioChiave[fase] % etichetta};
+    // A document's node from its row, [dd-mm-yyyy ] [label] [SENDER] [subject], and its place.
+    auto documento = [&](const Recordset& rs, int fase, QTreeWidgetItem* padre, int distribuzione, int posto) {
+        const QVariant numero = rs.Valore(ColNumero);
+        const QVariant anno = rs.Valore(ColAnno);
+        const QString etichetta = Etichetta(numero, anno);
+        const Giorno data = GiornoDi(rs.Valore(ColDataRic));
+        const QString testo = u'[' % data.Testo() % QLatin1String(" ] [") % etichetta % QLatin1String("] [") %
+                              rs.Valore(ColMittente).toString().toUpper() % QLatin1String("] [") %
+                              rs.Valore(ColOggetto).toString() % u']';
+        NodiInAttesa::Ordine ordine{posto, data.Ordine(), anno.toLongLong(), numero.toLongLong()};
+        if (fase == 1 && !estesa)
+            std::swap(ordine.primo, ordine.secondo);
+        auto* nodo = new NodoAlbero(testo, mImageList, immagine(distribuzione, rs.Valore(ColStato)));
+        return NodiInAttesa::Nodo{padre, nodo, inizioChiave[fase] % etichetta, ordine};
     };
 
-    // The folders come in the order of their job orders; the documents of each, newest first, follow the
-    // same order.
+    // The folders come in the order of their job orders, and the documents of each after those of the
+    // folders before. Each folder shows its job order's keyword.
+    struct Posto
+    {
+        int posto;
+        QString parola;
+    };
     Recordset rs;
-    QHash<qint64, int> posti;
+    QHash<qint64, Posto> posti;
     ApriRecordset(rs, CnPrincipale, PostiCommesse());
     for (; rs.Aperto() && !rs.Fine(); rs.Avanti())
-        posti.insert(rs.Valore(0).toLongLong(), rs.Valore(1).toInt());
+        posti.insert(rs.Valore(0).toLongLong(), {rs.Valore(1).toInt(), rs.Valore(2).toString()});
     ChiudiRecordset(rs);
-    const int dopoTutte = static_cast<int>(posti.size()) + 1; // a job order added meanwhile
+    // A job order added since goes after all the others.
+    auto postoDi = [&](const QVariant& commessa) -> const Posto& {
+        auto trovato = posti.constFind(commessa.toLongLong());
+        if (trovato == posti.cend())
+            trovato = posti.insert(commessa.toLongLong(),
+                                   {static_cast<int>(posti.size()) + 1,
+                                    ValoreSingolo(CnPrincipale, Sql("SELECT KeyWord AS Elem FROM Commesse WHERE "
+                                                                    "NrProtocollo = ") +
+                                                                    V(commessa.toLongLong()))
+                                        .toString()});
+        return *trovato;
+    };
 
     // A document beside its direction: urgent (or any, in the extensive search), or for information.
     auto nelVerso = [&](const Recordset& rs, int v, int distribuzione) {
-        attesa.gruppi[0][v][estesa || distribuzione == 1 ? 1 : 2] << documento(rs, 0, direzione(v), distribuzione);
+        attesa.gruppi[0][v][estesa || distribuzione == 1 ? 1 : 2] << documento(rs, 0, direzione(v), distribuzione, 0);
     };
     // The row's folder, made once, and the document in it unless `distribuzione` is 0.
     QHash<QString, QTreeWidgetItem*> cartelle; // key -> folder
     const int commessa = IndiceImmagine(QStringLiteral("#Commessa"));
     auto nellaCartella = [&](const Recordset& rs, int v, int distribuzione) {
-        const int posto = posti.value(rs.Valore(ColCommessa).toLongLong(), dopoTutte);
+        const Posto& posto = postoDi(rs.Valore(ColCommessa));
         const QString numero = rs.Valore(ColNumeroCommessa).toString();
         const QString anno = rs.Valore(ColAnnoCommessa).toString();
         const QString chiaveCartella = QLatin1String("#2#") % sigla[v] % numero % u'-' % anno;
@@ -501,16 +588,14 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
             // Incoming folders show the number in four digits, outgoing ones as stored.
             const QString mostrato = v == 0 ? TogliSpazi(numero).rightJustified(4, u'0', true) : numero;
             auto* nodo = new NodoAlbero(u'[' % mostrato % u'-' % anno % QLatin1String("] [") %
-                                            rs.Valore(ColParolaChiave).toString().toUpper() % u']',
+                                            posto.parola.toUpper() % u']',
                                         mImageList, commessa);
-            attesa.gruppi[0][v][0] << NodiInAttesa::Nodo{padre, nodo, chiaveCartella, posto};
+            attesa.gruppi[0][v][0] << NodiInAttesa::Nodo{padre, nodo, chiaveCartella, {posto.posto}};
             cartella = nodo;
         }
-        if (distribuzione != 0) {
-            auto& gruppo = attesa.gruppi[1][v][estesa || distribuzione == 1 ? 1 : 2];
-            gruppo << documento(rs, 1, cartella, distribuzione);
-            gruppo.last().posto = posto;
-        }
+        if (distribuzione != 0)
+            attesa.gruppi[1][v][estesa || distribuzione == 1 ? 1 : 2]
+                << documento(rs, 1, cartella, distribuzione, posto.posto);
     };
 
     if (estesa) {
@@ -542,12 +627,14 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
         }
         ChiudiRecordset(rs);
     }
-    auto perPosto = [](const NodiInAttesa::Nodo& a, const NodiInAttesa::Nodo& b) { return a.posto < b.posto; };
-    for (int v = 0; v < 2; ++v) {
-        std::stable_sort(attesa.gruppi[0][v][0].begin(), attesa.gruppi[0][v][0].end(), perPosto);
-        for (int g = 1; g < 3; ++g)
-            std::stable_sort(attesa.gruppi[1][v][g].begin(), attesa.gruppi[1][v][g].end(), perPosto);
-    }
+    // The statements give their rows in no order: each group is put in the tree's order here, which costs
+    // less than sorting the wider rows in the database. Rows of one document keep the order they came in.
+    for (auto& fase : attesa.gruppi)
+        for (auto& v : fase)
+            for (QList<NodiInAttesa::Nodo>& l : v)
+                std::stable_sort(l.begin(), l.end(), [](const NodiInAttesa::Nodo& a, const NodiInAttesa::Nodo& b) {
+                    return a.ordine < b.ordine;
+                });
 
     // Every node in its place; a node whose key is there already (the same document through another of
     // its rows, or another kind of distribution) goes.

@@ -7,13 +7,13 @@ namespace {
 // The columns both document statements begin with (see Colonna). The direction comes as stored: the tree
 // places the rows of the two directions and leaves out any other.
 const Sql ColonneDocumento("SELECT T.InOut, T.Numero, T.Anno, T.DataRic, T.Mittente, T.Oggetto, ");
-const Sql ColonneCommessa(", T.NumeroCommessa, T.AnnoCommessa, C.KeyWord, C.NrProtocollo ");
+const Sql ColonneCommessa(", T.NumeroCommessa, T.AnnoCommessa, C.NrProtocollo ");
 
 // The job order's row of DocCommesse when the user put it aside.
 Sql Scartata(const QString& utente)
 {
-    return Sql("LEFT JOIN (SELECT * FROM DocCommesse WHERE Utente = ") + V(utente) +
-           Sql(") DC ON (C.NrProtocollo = DC.NrProtocollo) ");
+    return Sql("LEFT JOIN DocCommesse DC ON (C.NrProtocollo = DC.NrProtocollo AND DC.Utente = ") + V(utente) +
+           Sql(") ");
 }
 
 const Sql ConFile("INNER JOIN TbBinary TB ON (T.NrProtocollo = TB.NrProtocollo) ");
@@ -54,8 +54,6 @@ Sql VisibileEsteso(const QString& utente, int livello)
            Sql(" OR X.Utente IS NULL)) OR (X.Utente = ") + V(utente) + Sql(" AND") + UrgenteOConoscenza + Sql(")) ");
 }
 
-const Sql OrdineSenzaCommessa(" ORDER BY T.DataRic DESC NULLS LAST, T.Anno DESC, T.Numero DESC");
-
 Sql ConAnd(const Sql& ricerca) { return ricerca.isEmpty() ? Sql() : ricerca + Sql(" AND"); }
 
 } // namespace
@@ -82,7 +80,7 @@ Sql Direzioni(const QString& titolo)
 
 Sql PostiCommesse()
 {
-    return Sql("SELECT NrProtocollo, rank() OVER (ORDER BY Anno DESC, NrComme DESC) FROM Commesse");
+    return Sql("SELECT NrProtocollo, rank() OVER (ORDER BY Anno DESC, NrComme DESC), KeyWord FROM Commesse");
 }
 
 Sql DocumentiPersonali(const QString& utente, const Sql& ricerca)
@@ -92,21 +90,18 @@ Sql DocumentiPersonali(const QString& utente, const Sql& ricerca)
     const Sql inCartella(" (C.NrProtocollo IS NOT NULL AND DC.NrProtocollo IS NULL) ");
     return ColonneDocumento +
            Sql("CASE WHEN X.Tipo = 'Urgente' THEN 1 WHEN X.Tipo = 'Per conoscenza' THEN 2 ELSE 0 END, X.Stato, "
-               "T.NumeroCommessa, T.AnnoCommessa, C.KeyWord, CASE WHEN DC.NrProtocollo IS NULL THEN C.NrProtocollo END "
+               "T.NumeroCommessa, T.AnnoCommessa, CASE WHEN DC.NrProtocollo IS NULL THEN C.NrProtocollo END "
                "FROM DocInviati X CROSS JOIN TbDocumenti T ") +
            ConFile + ConVisibilita +
            Sql("LEFT JOIN Commesse C ON (C.NrComme = T.NumeroCommessa AND C.Anno = T.AnnoCommessa) ") +
            Scartata(utente) + Sql("WHERE T.Numero = X.Numero AND T.Anno = X.Anno AND ") + ConAnd(ricerca) +
-           Sql(" ((") + SenzaCommessa + Sql("AND") + UrgenteOConoscenza + Sql(") OR") + inCartella +
-           // Newest first: beside a direction by year, then number; in a folder by number, then year.
-           Sql(") ORDER BY T.DataRic DESC NULLS LAST, CASE WHEN") + inCartella +
-           Sql("THEN T.Numero ELSE T.Anno END DESC, CASE WHEN") + inCartella + Sql("THEN T.Anno ELSE T.Numero END DESC");
+           Sql(" ((") + SenzaCommessa + Sql("AND") + UrgenteOConoscenza + Sql(") OR") + inCartella + Sql(")");
 }
 
 Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, int livello)
 {
     return ColonneDocumento + Sql("1, NULL ") + DaRegistro + Sql("WHERE") + Visibilita + SenzaCommessa +
-           Sql("AND ") + UnaDistribuzione(ConAnd(ricerca), VisibileEsteso(utente, livello)) + OrdineSenzaCommessa;
+           Sql("AND ") + UnaDistribuzione(ConAnd(ricerca), VisibileEsteso(utente, livello));
 }
 
 Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, int livello)
@@ -125,7 +120,7 @@ Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, int livello)
                "C.Anno = T.AnnoCommessa AND X.Utente = ") +
            V(utente) +
            Sql(" AND (X.Tipo IS NULL OR (X.Tipo <> 'Urgente' AND X.Tipo <> 'Per conoscenza')) AND ") + r +
-           Sql(" DC.NrProtocollo IS NULL ORDER BY 4 DESC NULLS LAST, 3 DESC, 2 DESC");
+           Sql(" DC.NrProtocollo IS NULL");
 }
 
 } // namespace QueryAlbero

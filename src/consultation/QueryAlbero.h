@@ -10,7 +10,8 @@
 // one pass, in the extensive search in two (those without a job order, and those of job orders together
 // with their folders). The tree makes the nodes' values and texts from the raw columns, and puts each row
 // in its place (direction, folder, kind of distribution) by the flags the statements compute, so each
-// statement reads the register once for both directions.
+// statement reads the register once for both directions. The document statements give their rows in no
+// particular order: the tree sorts the nodes of each place itself.
 
 #include "data/Sql.h"
 
@@ -39,31 +40,28 @@ enum Colonna {
     ColStato,          // the user's reading state (personal views), else Null
     ColNumeroCommessa, // the job-order columns: not in the extensive statement without job orders
     ColAnnoCommessa,
-    ColParolaChiave,
     ColCommessa,       // the job order's NrProtocollo; personal views: Null without one or when put aside
 };
 
-// Each job order's place among the folders: NrProtocollo and its rank by year, then number as stored,
-// descending (equal job-order columns, equal rank).
+// Each job order's place among the folders: NrProtocollo, its rank by year, then number as stored,
+// descending (equal job-order columns, equal rank), and the keyword its folder shows.
 Sql PostiCommesse();
 
-// The personal views: one row per distribution row of the user that passes the search, newest first, when
-// it shows the document beside its direction or its folder. Beside the direction: no job order, urgent or
-// for information (ColDistribuzione 1 or 2). In a folder: a job order the user did not put aside
-// (ColCommessa, Null otherwise); the row shows the document there as well when the document has both the
-// job order's number and year and the row is urgent or for information, else only the folder. Newest first
-// by reception date; then, beside a direction, by year and number, in a folder by number and year.
+// The personal views: one row per distribution row of the user that passes the search, when it shows the
+// document beside its direction or its folder. Beside the direction: no job order, urgent or for
+// information (ColDistribuzione 1 or 2). In a folder: a job order the user did not put aside (ColCommessa,
+// Null otherwise); the row shows the document there as well when the document has both the job order's
+// number and year and the row is urgent or for information, else only the folder.
 Sql DocumentiPersonali(const QString& utente, const Sql& ricerca);
 
-// The extensive search, documents without a job order, newest first (reception date, then year and number,
-// descending): each document once, when it was distributed to the user (urgent or for information) or,
-// through other users' rows or none, its level is at least `livello`. Up to ColStato.
+// The extensive search, documents without a job order: each document once, when it was distributed to the
+// user (urgent or for information) or, through other users' rows or none, its level is at least `livello`.
+// Up to ColStato.
 Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, int livello);
 
-// The extensive search, documents of the job orders the user did not put aside, newest first: the tree
-// puts them in the order of their job orders (PostiCommesse). Each row shows its folder; the document
-// itself when ColDistribuzione is 1. One row per document and job order that the extensive search shows,
-// and one for each row of the user of another kind (its folder only).
+// The extensive search, documents of the job orders the user did not put aside. Each row shows its folder;
+// the document itself when ColDistribuzione is 1. One row per document and job order that the extensive
+// search shows, and one for each row of the user of another kind (its folder only).
 Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, int livello);
 
 } // namespace QueryAlbero

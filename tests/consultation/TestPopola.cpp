@@ -374,6 +374,77 @@ private Q_SLOTS:
         }
     }
 
+    // Documents of one date: beside a direction by year, then number; in a folder by number, then year in
+    // the personal views and by year, then number in the extensive search. A document without a date goes
+    // last.
+    void ordineDeiDocumenti_data() { RigheMotori(); }
+    void ordineDeiDocumenti()
+    {
+        DATABASE_DELLA_RIGA();
+        Inserisci(QStringLiteral("Entita"),
+                  {QStringLiteral("Tipologia"), QStringLiteral("Attivita"), QStringLiteral("Visibilita")},
+                  {QStringLiteral("Lettera"), QStringLiteral("Generale"), 0});
+        Inserisci(QStringLiteral("Commesse"),
+                  {QStringLiteral("NrProtocollo"), QStringLiteral("NrComme"), QStringLiteral("Anno"),
+                   QStringLiteral("KeyWord")},
+                  {1, QStringLiteral("12"), QStringLiteral("2007"), QStringLiteral("ponte")});
+        const QDate giorno(2007, 3, 5), cartella(2007, 4, 1);
+        const struct
+        {
+            int numero, anno;
+            QDate data;
+            bool inCartella;
+        } documenti[] = {{5, 2006, giorno, false},    {3, 2007, giorno, false},    {9, 2006, giorno, false},
+                         {1, 2008, QDate(), false},   {1, 2005, giorno.addDays(1), false},
+                         {4, 2007, cartella, true},   {8, 2006, cartella, true},   {2, 2008, cartella, true}};
+        int protocollo = 0;
+        for (const auto& d : documenti) {
+            ++protocollo;
+            Inserisci(QStringLiteral("TbDocumenti"),
+                      {QStringLiteral("NrProtocollo"), QStringLiteral("Numero"), QStringLiteral("Anno"),
+                       QStringLiteral("InOut"), QStringLiteral("DataRic"), QStringLiteral("NumeroCommessa"),
+                       QStringLiteral("AnnoCommessa"), QStringLiteral("Mittente"), QStringLiteral("Oggetto"),
+                       QStringLiteral("Tipologia"), QStringLiteral("Attivita")},
+                      {protocollo, d.numero, d.anno, QStringLiteral("In"),
+                       d.data.isValid() ? QVariant(d.data) : QVariant(QMetaType::fromType<QDate>()),
+                       d.inCartella ? QVariant(QStringLiteral("12")) : Nullo,
+                       QVariant(d.inCartella ? QStringLiteral("2007") : QString()), QStringLiteral("Ditta"),
+                       QStringLiteral("oggetto"), QStringLiteral("Lettera"), QStringLiteral("Generale")});
+            Inserisci(QStringLiteral("TbBinary"), {QStringLiteral("NrProtocollo"), QStringLiteral("Nome")},
+                      {protocollo, QString::number(protocollo)});
+            Inserisci(QStringLiteral("DocInviati"),
+                      {QStringLiteral("Utente"), QStringLiteral("Numero"), QStringLiteral("Anno"),
+                       QStringLiteral("Tipo"), QStringLiteral("Stato"), QStringLiteral("Eliminato")},
+                      {QStringLiteral("mrossi"), d.numero, d.anno, QStringLiteral("Per conoscenza"),
+                       QStringLiteral("Letto"), 0});
+        }
+        UtenteCorrente = QStringLiteral("mrossi");
+        Albero& albero = AlberoDocumenti();
+        // The labels under a node, in the tree's order.
+        auto sotto = [&albero](const QString& chiave) {
+            QStringList etichette;
+            const QTreeWidgetItem* nodo = albero.NodoDaChiave(chiave);
+            for (int i = 0; nodo && i < nodo->childCount(); ++i)
+                etichette << Albero::Chiave(nodo->child(i)).right(10);
+            return etichette;
+        };
+        // The folder's key ends in "#IN12-2007".
+        const QStringList accanto{QStringLiteral("#IN12-2007"), QStringLiteral("00001-2005"),
+                                  QStringLiteral("00003-2007"), QStringLiteral("00009-2006"),
+                                  QStringLiteral("00005-2006"), QStringLiteral("00001-2008")};
+        for (bool estesa : {false, true}) {
+            QVERIFY(albero.Popola(estesa ? Sql() : Personale(UtenteCorrente, 0), QStringLiteral("ATTIVI"),
+                                  QStringLiteral("ricevuti"), estesa));
+            QCOMPARE(sotto(DirIn), accanto);
+            const QStringList nellaCartella =
+                estesa ? QStringList{QStringLiteral("00002-2008"), QStringLiteral("00004-2007"),
+                                     QStringLiteral("00008-2006")}
+                       : QStringList{QStringLiteral("00008-2006"), QStringLiteral("00004-2007"),
+                                     QStringLiteral("00002-2008")};
+            QCOMPARE(sotto(QStringLiteral("#2#IN12-2007")), nellaCartella);
+        }
+    }
+
     // A failing statement leaves no half tree behind: the tree is empty and the user is told.
     void erroreLasciaAlberoVuoto_data() { RigheMotori(); }
     void erroreLasciaAlberoVuoto()
