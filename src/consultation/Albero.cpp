@@ -334,6 +334,13 @@ void Albero::IconaAdHocSullAlbero(const QVariant& IndexNodo, const QVariant& Ico
 
 namespace {
 
+// The last `quante` decimal digits of `valore` (not negative), zeros in front, at `c`.
+void Cifre(QChar* c, int valore, int quante)
+{
+    for (int i = quante - 1; i >= 0; --i, valore /= 10)
+        c[i] = QChar(u'0' + valore % 10);
+}
+
 // A document's label, "00042-2026": five digits keep the labels of a year lined up in the tree, and the
 // year tells apart the numbers that start again each January.
 QString Etichetta(const QVariant& numero, const QVariant& anno)
@@ -347,16 +354,12 @@ QString Etichetta(const QVariant& numero, const QVariant& anno)
     if (intero(numero) && intero(anno)) {
         const qlonglong n = numero.toLongLong(), a = anno.toLongLong();
         if (n >= 0 && n <= 99999 && a >= 0 && a <= 9999) {
-            char16_t c[10];
-            qlonglong resto = n;
-            for (int i = 4; i >= 0; --i, resto /= 10)
-                c[i] = char16_t(u'0' + resto % 10);
+            QChar c[10];
+            Cifre(c, static_cast<int>(n), 5);
             c[5] = u'-';
-            int cifre = a >= 1000 ? 4 : a >= 100 ? 3 : a >= 10 ? 2 : 1;
-            resto = a;
-            for (int i = 5 + cifre; i > 5; --i, resto /= 10)
-                c[i] = char16_t(u'0' + resto % 10);
-            return QString(reinterpret_cast<const QChar*>(c), 6 + cifre);
+            const int cifre = a >= 1000 ? 4 : a >= 100 ? 3 : a >= 10 ? 2 : 1;
+            Cifre(c + 6, static_cast<int>(a), cifre);
+            return QString(c, 6 + cifre);
         }
     }
     QString n = numero.toString();
@@ -380,15 +383,11 @@ struct Giorno
         if (anno == 0)
             return QString(10, u' ');
         QChar c[10];
-        auto cifre = [&c](int posizione, int valore, int quante) {
-            for (int i = quante - 1; i >= 0; --i, valore /= 10)
-                c[posizione + i] = QChar(u'0' + valore % 10);
-        };
-        cifre(0, giorno, 2);
+        Cifre(c, giorno, 2);
         c[2] = u'-';
-        cifre(3, mese, 2);
+        Cifre(c + 3, mese, 2);
         c[5] = u'-';
-        cifre(6, anno, 4);
+        Cifre(c + 6, anno, 4);
         return QString(c, 10);
     }
 };
@@ -563,10 +562,7 @@ void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
         if (trovato == posti.cend())
             trovato = posti.insert(commessa.toLongLong(),
                                    {static_cast<int>(posti.size()) + 1,
-                                    ValoreSingolo(CnPrincipale, Sql("SELECT KeyWord AS Elem FROM Commesse WHERE "
-                                                                    "NrProtocollo = ") +
-                                                                    V(commessa.toLongLong()))
-                                        .toString()});
+                                    ValoreSingolo(CnPrincipale, ParolaChiave(commessa.toLongLong())).toString()});
         return *trovato;
     };
 

@@ -83,6 +83,11 @@ Sql PostiCommesse()
     return Sql("SELECT NrProtocollo, rank() OVER (ORDER BY Anno DESC, NrComme DESC), KeyWord FROM Commesse");
 }
 
+Sql ParolaChiave(qint64 commessa)
+{
+    return Sql("SELECT KeyWord AS Elem FROM Commesse WHERE NrProtocollo = ") + V(commessa);
+}
+
 Sql DocumentiPersonali(const QString& utente, const Sql& ricerca)
 {
     // The user's distribution rows, which the search selects, lead the reading (the database file keeps the

@@ -47,6 +47,9 @@ enum Colonna {
 // descending (equal job-order columns, equal rank), and the keyword its folder shows.
 Sql PostiCommesse();
 
+// The keyword of one job order, as Elem: for a job order added after its places were read.
+Sql ParolaChiave(qint64 commessa);
+
 // The personal views: one row per distribution row of the user that passes the search, when it shows the
 // document beside its direction or its folder. Beside the direction: no job order, urgent or for
 // information (ColDistribuzione 1 or 2). In a folder: a job order the user did not put aside (ColCommessa,
