@@ -86,6 +86,8 @@ QString ErrorePostgres(PGconn* c, const char* operazione)
 // blob of SQLite must not change between the statement that sizes it and the writes.
 std::optional<Transazione> TransazioneSeServe(Connessione& cn)
 {
+    // A session that the server ended reads as neither idle nor in a transaction: open it again first.
+    AssicuraCollegamento(cn);
     bool inCorso = false;
     if (cn.motore() == Motore::SQLite)
         inCorso = sqlite3_get_autocommit(HandleSqlite(cn)) == 0;

@@ -24,12 +24,13 @@ QVariant ValorePerMotore(const QVariant& valore, Motore motore)
 
 std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAvanti)
 {
+    AssicuraCollegamento(cn);
     auto q = std::make_unique<QSqlQuery>(cn.Database());
     q->setForwardOnly(soloAvanti);
     // Statements without values run as they are: PostgreSQL cannot prepare BEGIN or DDL.
     if (sql.Valori().isEmpty()) {
         if (!q->exec(sql.Testo()))
-            throw ErroreDatabase(q->lastError());
+            throw ErroreIstruzione(cn, q->lastError());
         return q;
     }
     // PostgreSQL cannot hold a NUL in a text and SQLite would cut or keep it depending on the
@@ -39,11 +40,11 @@ std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAva
             throw ErroreDatabase(QStringLiteral("Un testo contiene il carattere nullo (codice 0), che il "
                                                 "database non può memorizzare: toglierlo e riprovare."));
     if (!q->prepare(sql.Testo()))
-        throw ErroreDatabase(q->lastError());
+        throw ErroreIstruzione(cn, q->lastError());
     for (const QVariant& valore : sql.Valori())
         q->addBindValue(ValorePerMotore(valore, cn.motore()));
     if (!q->exec())
-        throw ErroreDatabase(q->lastError());
+        throw ErroreIstruzione(cn, q->lastError());
     return q;
 }
 
@@ -147,13 +148,21 @@ Transazione::Transazione(Connessione& cn) : m_cn(cn)
 {
     if (!cn.Aperta())
         throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
+    // A session that the server ended is opened again before BEGIN: nothing of this transaction
+    // has happened yet.
     Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
     m_attiva = true;
+    m_sessione = cn.Sessione();
+    cn.m_inTransazione = true;
 }
 
 Transazione::~Transazione()
 {
-    if (!m_attiva || !m_cn.Aperta())
+    if (!m_attiva || !DellaSessione())
+        return;
+    m_cn.m_inTransazione = false;
+    // A session that ended took the transaction with it: nothing was confirmed.
+    if (!m_cn.Collegata())
         return;
     try {
         Esegui(m_cn, Sql("ROLLBACK"));
@@ -162,12 +171,20 @@ Transazione::~Transazione()
     }
 }
 
+bool Transazione::DellaSessione() const
+{
+    return m_cn.Aperta() && m_cn.Sessione() == m_sessione;
+}
+
 void Transazione::Conferma()
 {
     if (!m_attiva)
         return;
+    if (!DellaSessione())
+        throw ErroreDatabase(MotivoErrore(CausaErrore::ServerIrraggiungibile), CausaErrore::ServerIrraggiungibile);
     Esegui(m_cn, Sql("COMMIT"));
     m_attiva = false;
+    m_cn.m_inTransazione = false;
 }
 
 void Transazione::Serializza(const QString& nome)

@@ -61,7 +61,8 @@ QVariant ValoreSingolo(Connessione& cn, const Sql& sql, bool numerico = false);
 int ContaRecord(Recordset& rs);
 
 // Several statements that happen together or not at all. The destructor rolls back what was not confirmed.
-// On SQLite the write lock is taken at the start (BEGIN IMMEDIATE).
+// On SQLite the write lock is taken at the start (BEGIN IMMEDIATE). A transaction whose session the
+// server ended fails, Conferma included: it is never carried on, or replayed, on a new session.
 class Transazione
 {
 public:
@@ -81,6 +82,10 @@ public:
     void Serializza(const QString& nome);
 
 private:
+    // Still on the session it began on.
+    bool DellaSessione() const;
+
     Connessione& m_cn;
     bool m_attiva = false;
+    quint64 m_sessione = 0;
 };
