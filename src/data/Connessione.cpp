@@ -266,7 +266,7 @@ void AssicuraCollegamento(Connessione& cn)
     const quint64 giro = GiroCorrente();
     if (giro != 0 && giro == cn.m_giroFallito)
         throw ErroreDatabase(cn.m_motivoCaduta, CausaErrore::ServerIrraggiungibile);
-    // The rows that recordsets already hold stay readable; the old session's statements go with it.
+    // The old session's statements go with it; what its readings had fetched stays theirs.
     cn.Scollega();
     if (cn.Collega())
         return;

@@ -58,8 +58,11 @@ void Segnala(qint64 dimensione)
         OsservatoreBlocchi(dimensione);
 }
 
+// The driver's own handle, of a session that is there: one that the server ended is opened again
+// first, as before any statement.
 sqlite3* HandleSqlite(Connessione& cn)
 {
+    AssicuraCollegamento(cn);
     const QVariant h = cn.Database().driver()->handle();
     if (qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData()))
         throw ErroreDatabase(QStringLiteral("Connessione SQLite non disponibile."));
@@ -68,6 +71,7 @@ sqlite3* HandleSqlite(Connessione& cn)
 
 PGconn* HandlePostgres(Connessione& cn)
 {
+    AssicuraCollegamento(cn);
     const QVariant h = cn.Database().driver()->handle();
     // QPSQL names the type by the struct behind the typedef.
     if ((qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0) ||
@@ -86,8 +90,6 @@ QString ErrorePostgres(PGconn* c, const char* operazione)
 // blob of SQLite must not change between the statement that sizes it and the writes.
 std::optional<Transazione> TransazioneSeServe(Connessione& cn)
 {
-    // A session that the server ended reads as neither idle nor in a transaction: open it again first.
-    AssicuraCollegamento(cn);
     bool inCorso = false;
     if (cn.motore() == Motore::SQLite)
         inCorso = sqlite3_get_autocommit(HandleSqlite(cn)) == 0;

@@ -338,6 +338,9 @@ private Q_SLOTS:
         const quint64 sessione = CnPrincipale.Sessione();
         const QVariant processo =
             motore == Motore::PostgreSQL ? ValoreSingolo(CnPrincipale, Sql("SELECT pg_backend_pid() AS Elem")) : QVariant();
+        // A reading with a value bound, still open when the session ends.
+        Recordset vecchio;
+        ApriRecordset(vecchio, CnPrincipale, Sql("SELECT Codice FROM fornitori WHERE Codice = ") + V("F1"));
         QVERIFY(db.InterrompiSessione(CnPrincipale));
         QVERIFY(CnPrincipale.Aperta());
 
@@ -355,6 +358,8 @@ private Q_SLOTS:
         rs.Chiudi();
         {
             Transazione t(CnPrincipale);
+            // Its statement went with the old session: closing it now touches the new one in nothing.
+            vecchio.Chiudi();
             Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F2', 'Beta')"));
             t.Conferma();
         }
