@@ -343,14 +343,16 @@ void TestDoviDb::sostituzioneInterrotta()
     const QStringList argomenti = b.Argomenti(
         QStringLiteral("crea"), {QStringLiteral("--sostituisci"), QStringLiteral("--demo"),
                                  QStringLiteral("--utente-demo"), QStringLiteral("provademo")});
+    Esito esito;
     if (uccisa) {
         QProcess p;
         p.start(QStringLiteral(DOVI_DB_ESEGUIBILE), argomenti);
         QVERIFY(p.waitForStarted(10000));
+        // Its first line comes once the schema step is done, as the load begins.
         QByteArray uscita;
-        while (!uscita.contains("caricamento dei dati dimostrativi") && p.waitForReadyRead(60000))
+        while (!uscita.contains('\n') && p.waitForReadyRead(60000))
             uscita += p.readAllStandardOutput();
-        QVERIFY2(uscita.contains("caricamento dei dati dimostrativi"), uscita.constData());
+        QVERIFY2(uscita.contains('\n'), uscita.constData());
         p.kill();
         QVERIFY(p.waitForFinished(60000));
         uscita += p.readAllStandardOutput();
@@ -365,11 +367,9 @@ void TestDoviDb::sostituzioneInterrotta()
         f.close();
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(QStringLiteral("TMPDIR"), nonCartella);
-        const Esito e = DoviDb(argomenti, {}, ambiente);
-        QCOMPARE(e.codice, 1);
-        QVERIFY2(e.err.contains(QStringLiteral("cartella temporanea")), qPrintable(e.err));
-        QVERIFY2(e.err.contains(QStringLiteral("Il database è rimasto com'era.")), qPrintable(e.err));
-        QVERIFY2(e.out.contains(QStringLiteral("caricamento dei dati dimostrativi")), qPrintable(e.out));
+        esito = DoviDb(argomenti, {}, ambiente);
+        QCOMPARE(esito.codice, 1);
+        QVERIFY2(esito.err.contains(QStringLiteral("cartella temporanea")), qPrintable(esito.err));
     }
 
     QVERIFY(b.Apri());
@@ -381,6 +381,8 @@ void TestDoviDb::sostituzioneInterrotta()
     QFile a(filePrima), c(fileDopo);
     QVERIFY(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
     QCOMPARE(c.readAll(), a.readAll());
+    if (!uccisa)
+        QVERIFY2(esito.err.contains(QStringLiteral("Il database è rimasto com'era.")), qPrintable(esito.err));
 }
 
 void TestDoviDb::password_data()

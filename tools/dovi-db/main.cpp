@@ -260,7 +260,7 @@ int Crea(const QCommandLineParser& p, const Destinazione& d)
         CreaSchema(cn, sostituisci);
         QList<PasswordDemo> password;
         if (demo) {
-            Out() << "Create le tabelle; caricamento dei dati dimostrativi..." << Qt::endl;
+            Out() << "Caricamento dei dati dimostrativi..." << Qt::endl;
             password = CaricaDatiDemo(cn, utenteDemo);
         }
         t.Conferma();
