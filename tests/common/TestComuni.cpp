@@ -250,20 +250,23 @@ private slots:
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QByteArray>("riga"); // empty: refused
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("virgola") << "Via dell'Industria, 12 - 20121 Milano (MI)"
-                                 << QByteArray("\"IndirizzoPostale = Via dell'Industria, 12 - 20121 Milano (MI)\"\r\n")
-                                 << "";
-        QTest::newRow("virgolette senza virgola") << "Studio \"Alfa\"" << QByteArray("IndirizzoPostale = Studio \"Alfa\"\r\n")
-                                                  << "";
-        QTest::newRow("a capo") << "Via Roma 1\nRagioneSociale = Altra" << QByteArray()
-                                << "il valore di IndirizzoPostale non può contenere un a capo né altri caratteri di "
-                                   "controllo";
-        QTest::newRow("carattere nullo") << QStringLiteral("Via") + QChar(0) + QStringLiteral("Roma") << QByteArray()
-                                         << "il valore di IndirizzoPostale non può contenere un a capo né altri "
-                                            "caratteri di controllo";
-        QTest::newRow("virgola e virgolette") << "Via \"Roma\", 1" << QByteArray()
-                                              << "il valore di IndirizzoPostale non può contenere insieme una "
-                                                 "virgola e le virgolette (\")";
+        QTest::newRow("virgola")
+            << "Via dell'Industria, 12 - 20121 Milano (MI)"
+            << QByteArray("\"IndirizzoPostale = Via dell'Industria, 12 - 20121 Milano (MI)\"\r\n") << "";
+        QTest::newRow("virgolette senza virgola")
+            << "Studio \"Alfa\"" << QByteArray("IndirizzoPostale = Studio \"Alfa\"\r\n") << "";
+        QTest::newRow("a capo")
+            << "Via Roma 1\nRagioneSociale = Altra" << QByteArray()
+            << "il valore di IndirizzoPostale non può contenere un a capo né altri caratteri di "
+               "controllo";
+        QTest::newRow("carattere nullo")
+            << QStringLiteral("Via") + QChar(0) + QStringLiteral("Roma") << QByteArray()
+            << "il valore di IndirizzoPostale non può contenere un a capo né altri "
+               "caratteri di controllo";
+        QTest::newRow("virgola e virgolette")
+            << "Via \"Roma\", 1" << QByteArray()
+            << "il valore di IndirizzoPostale non può contenere insieme una "
+               "virgola e le virgolette (\")";
     }
     void ScritturaVirgoleEControllo()
     {
@@ -301,10 +304,11 @@ private slots:
         QTest::addColumn<QString>("atteso");
         QTest::newRow("UTF-8") << QByteArray("CittaMittente = Forl\xc3\xac\r\n") << "Forlì";
         QTest::newRow("lettere accentate") << QByteArray("CittaMittente = Forl\xec\r\n") << "Forlì";
-        QTest::newRow("euro e virgolette curve")
-            << QByteArray("CittaMittente = \x80 \x93" "Forl\xec\x94\r\n") << QStringLiteral("€ “Forlì”");
-        QTest::newRow("UTF-8 altrove, non qui") << QByteArray("RagioneSociale = Citt\xc3\xa0\r\nCittaMittente = Forl\xec\r\n")
-                                                 << "Forlì";
+        QTest::newRow("euro e virgolette curve") << QByteArray("CittaMittente = \x80 \x93"
+                                                               "Forl\xec\x94\r\n")
+                                                 << QStringLiteral("€ “Forlì”");
+        QTest::newRow("UTF-8 altrove, non qui")
+            << QByteArray("RagioneSociale = Citt\xc3\xa0\r\nCittaMittente = Forl\xec\r\n") << "Forlì";
         QTest::newRow("sequenza troncata in fondo") << QByteArray("CittaMittente = Forl\xc3") << "ForlÃ";
     }
     void LetturaWindows1252()

@@ -218,7 +218,8 @@ private slots:
         QVERIFY(LeggiConfigurazione());
         QCOMPARE(Documents_Path_Dovi, QStringLiteral("C:\\Archivio\\Qualità – 2007"));
         QVERIFY(SalvaConfigurazione());
-        QVERIFY(Contenuto().contains("Documents_Path_Dovi = C:\\Archivio\\Qualit\xc3\xa0 \xe2\x80\x93 2007\r\n"));
+        QVERIFY(
+            Contenuto().contains("Documents_Path_Dovi = C:\\Archivio\\Qualit\xc3\xa0 \xe2\x80\x93 2007\r\n"));
         QVERIFY(!Contenuto().contains("\xef\xbf\xbd"));
         AzzeraConfigurazione();
         QVERIFY(LeggiConfigurazione());
@@ -235,10 +236,11 @@ private slots:
         QVERIFY(!SalvaConfigurazione());
         QCOMPARE(Contenuto(), prima);
         QCOMPARE(m_dialoghi->mostrati.size(), 1);
-        QCOMPARE(m_dialoghi->UltimoMessaggio(),
-                 QStringLiteral("Impossibile scrivere il file di configurazione '%1': il valore di TabBinaryDoc "
-                                "non può contenere un a capo né altri caratteri di controllo.")
-                     .arg(PercorsoConfigurazione()));
+        QCOMPARE(
+            m_dialoghi->UltimoMessaggio(),
+            QStringLiteral("Impossibile scrivere il file di configurazione '%1': il valore di TabBinaryDoc "
+                           "non può contenere un a capo né altri caratteri di controllo.")
+                .arg(PercorsoConfigurazione()));
     }
 
     void RegolaStringa_data()

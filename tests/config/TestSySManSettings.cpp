@@ -191,21 +191,36 @@ private slots:
         QTest::addColumn<QString>("messaggio"); // empty: saved and read back
         const QString controllo =
             QStringLiteral("Il valore di %1 non può contenere un a capo né altri caratteri di controllo.");
-        QTest::newRow("virgola nell'archivio") << "txtDirDocumentiDovi" << "demo/archivio, 2007" << "";
-        QTest::newRow("virgole e blank") << "txtNS_DD_Dovi" << "/srv/a , b ,c" << "";
-        QTest::newRow("solo una virgola") << "txtTabBinaryDoc" << "," << "";
-        QTest::newRow("virgolette senza virgola") << "txtDirImageViewer" << "/opt/\"vista\"/bin" << "";
-        QTest::newRow("virgolette all'inizio") << "txtNomeDatabaseStorico" << "\"storico\".db" << "";
-        QTest::newRow("uguale e virgola") << "txtNomeDatabaseDovi" << "a=b, c=d" << "";
-        QTest::newRow("una riga in più") << "txtTabBinaryDoc" << "TbBinary\nTabBinaryDoc = Utenti"
-                                         << controllo.arg("TabBinaryDoc");
-        QTest::newRow("ritorno carrello") << "txtNS_DD_Storico" << "/srv\rNS_DD_Dovi = /altro"
-                                          << controllo.arg("NS_DD_Storico");
-        QTest::newRow("tabulazione interna") << "txtDirDocumentiDovi" << "/home/a\tb"
-                                             << controllo.arg("Documents_Path_Dovi");
-        QTest::newRow("escape") << "txtDirImageViewer" << "/usr/bin/\x1b[2Jeog" << controllo.arg("ImageViewer_Path");
+        QTest::newRow("virgola nell'archivio") << "txtDirDocumentiDovi"
+                                               << "demo/archivio, 2007"
+                                               << "";
+        QTest::newRow("virgole e blank") << "txtNS_DD_Dovi"
+                                         << "/srv/a , b ,c"
+                                         << "";
+        QTest::newRow("solo una virgola") << "txtTabBinaryDoc"
+                                          << ","
+                                          << "";
+        QTest::newRow("virgolette senza virgola") << "txtDirImageViewer"
+                                                  << "/opt/\"vista\"/bin"
+                                                  << "";
+        QTest::newRow("virgolette all'inizio") << "txtNomeDatabaseStorico"
+                                               << "\"storico\".db"
+                                               << "";
+        QTest::newRow("uguale e virgola") << "txtNomeDatabaseDovi"
+                                          << "a=b, c=d"
+                                          << "";
+        QTest::newRow("una riga in più")
+            << "txtTabBinaryDoc"
+            << "TbBinary\nTabBinaryDoc = Utenti" << controllo.arg("TabBinaryDoc");
+        QTest::newRow("ritorno carrello") << "txtNS_DD_Storico"
+                                          << "/srv\rNS_DD_Dovi = /altro" << controllo.arg("NS_DD_Storico");
+        QTest::newRow("tabulazione interna") << "txtDirDocumentiDovi"
+                                             << "/home/a\tb" << controllo.arg("Documents_Path_Dovi");
+        QTest::newRow("escape") << "txtDirImageViewer"
+                                << "/usr/bin/\x1b[2Jeog" << controllo.arg("ImageViewer_Path");
         QTest::newRow("virgola e virgolette")
-            << "txtDirDocumentiDovi" << "/srv/\"a\", b"
+            << "txtDirDocumentiDovi"
+            << "/srv/\"a\", b"
             << "Il valore di Documents_Path_Dovi non può contenere insieme una virgola e le virgolette (\").";
     }
     void SalvaERilettura()
@@ -214,9 +229,9 @@ private slots:
         QFETCH(QString, valore);
         QFETCH(QString, messaggio);
         const QHash<QString, QString*> impostazioni = {
-            {"txtNomeDatabaseDovi", &NomeDbDovi},         {"txtTabBinaryDoc", &TabBinaryDoc},
-            {"txtNS_DD_Dovi", &NS_DD_Dovi},               {"txtNomeDatabaseStorico", &NomeDbStorico},
-            {"txtNS_DD_Storico", &NS_DD_Storico},         {"txtDirDocumentiDovi", &Documents_Path_Dovi},
+            {"txtNomeDatabaseDovi", &NomeDbDovi},     {"txtTabBinaryDoc", &TabBinaryDoc},
+            {"txtNS_DD_Dovi", &NS_DD_Dovi},           {"txtNomeDatabaseStorico", &NomeDbStorico},
+            {"txtNS_DD_Storico", &NS_DD_Storico},     {"txtDirDocumentiDovi", &Documents_Path_Dovi},
             {"txtDirImageViewer", &ImageViewer_Path},
         };
         Completa();

@@ -321,12 +321,15 @@ void TestDoviDb::sostituzioneInterrotta()
     const Esito creato = DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--demo")}));
     QVERIFY2(creato.codice == 0, qPrintable(creato.err));
     QVERIFY(b.Apri());
-    Esegui(b.cn, Sql("INSERT INTO tbModelli (Codice, Descrizione, Accessibile) VALUES ('Vecchio', 'Vecchio', 0)"));
+    Esegui(b.cn,
+           Sql("INSERT INTO tbModelli (Codice, Descrizione, Accessibile) VALUES ('Vecchio', 'Vecchio', 0)"));
     const auto impronta = [&b] {
         QStringList valori;
-        for (const char* tabella : {"Utenti", "TbDocumenti", "TbBinary", "tbModelli", "Commesse", "DocInviati"})
+        for (const char* tabella :
+             {"Utenti", "TbDocumenti", "TbBinary", "tbModelli", "Commesse", "DocInviati"})
             valori << QString::number(b.Conta(QString::fromLatin1(tabella)));
-        valori << ValoreSingolo(b.cn, Sql("SELECT Password AS Elem FROM Utenti WHERE Identifier = 'amministratore'"))
+        valori << ValoreSingolo(
+                      b.cn, Sql("SELECT Password AS Elem FROM Utenti WHERE Identifier = 'amministratore'"))
                       .toString();
         if (b.motore == Motore::PostgreSQL)
             valori << QString::number(b.Conta(QStringLiteral("pg_largeobject_metadata")));
@@ -334,15 +337,16 @@ void TestDoviDb::sostituzioneInterrotta()
     };
     const QStringList prima = impronta();
     const qint64 timbro =
-        ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"), true)
+        ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"),
+                      true)
             .toLongLong();
     const QString filePrima = b.cartella.filePath(QStringLiteral("prima.bmp"));
     QVERIFY(EstraiFileDaCampo(b.cn, QStringLiteral("tbModelli"), timbro, filePrima));
     ChiudiConnessione(b.cn);
 
-    const QStringList argomenti = b.Argomenti(
-        QStringLiteral("crea"), {QStringLiteral("--sostituisci"), QStringLiteral("--demo"),
-                                 QStringLiteral("--utente-demo"), QStringLiteral("provademo")});
+    const QStringList argomenti =
+        b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--sostituisci"), QStringLiteral("--demo"),
+                                             QStringLiteral("--utente-demo"), QStringLiteral("provademo")});
     Esito esito;
     if (uccisa) {
         QProcess p;
@@ -445,7 +449,8 @@ void TestDoviDb::passwordIrriproducibile_data()
         {"UTF-8 troncato in fondo", QByteArray("caf\xe9\n"), nonValido},
         {"euro troncato in fondo", QByteArray("abc\xe2\x82\n"), nonValido},
         {"troncato, senza a capo", QByteArray("abc\xf0\x9f\x98"), nonValido},
-        {"carattere nullo", QByteArray("ab\0cd\n", 6), QStringLiteral("la password contiene il carattere nullo")},
+        {"carattere nullo", QByteArray("ab\0cd\n", 6),
+         QStringLiteral("la password contiene il carattere nullo")},
     };
     for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
         for (const auto& [nome, riga, messaggio] : casi)
