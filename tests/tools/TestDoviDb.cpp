@@ -84,6 +84,16 @@ public:
     {
         return ValoreSingolo(cn, Sql("SELECT COUNT(*) AS Elem FROM ") + daDove, true).toInt();
     }
+    // The stored file of the template "Timbro", written into the folder under the name; its path, or
+    // the empty text when it could not be extracted.
+    QString EstraiTimbro(const QString& nomeFile)
+    {
+        const qint64 timbro =
+            ValoreSingolo(cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"), true)
+                .toLongLong();
+        const QString percorso = cartella.filePath(nomeFile);
+        return EstraiFileDaCampo(cn, QStringLiteral("tbModelli"), timbro, percorso) ? percorso : QString();
+    }
     // Runs a statement on the cluster's maintenance database; true when it worked.
     bool SulServer(const QString& istruzione, int* conteggio = nullptr)
     {
@@ -233,12 +243,8 @@ void TestDoviDb::creaDemo()
         for (const QString& s : segnalibri)
             QVERIFY2(xml.contains(QStringLiteral("w:name=\"%1\"").arg(s)), qPrintable(s + " in " + codice));
     }
-    const qint64 timbro =
-        ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"),
-                      true)
-            .toLongLong();
-    const QString fileTimbro = b.cartella.filePath(QStringLiteral("timbro.bmp"));
-    QVERIFY(EstraiFileDaCampo(b.cn, QStringLiteral("tbModelli"), timbro, fileTimbro));
+    const QString fileTimbro = b.EstraiTimbro(QStringLiteral("timbro.bmp"));
+    QVERIFY(!fileTimbro.isEmpty());
     QVERIFY(!QImage(fileTimbro, "BMP").isNull());
 
     // The register: every document has its stored file under its label, numbers run from 1 each year.
@@ -336,12 +342,8 @@ void TestDoviDb::sostituzioneInterrotta()
         return valori;
     };
     const QStringList prima = impronta();
-    const qint64 timbro =
-        ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"),
-                      true)
-            .toLongLong();
-    const QString filePrima = b.cartella.filePath(QStringLiteral("prima.bmp"));
-    QVERIFY(EstraiFileDaCampo(b.cn, QStringLiteral("tbModelli"), timbro, filePrima));
+    const QString filePrima = b.EstraiTimbro(QStringLiteral("prima.bmp"));
+    QVERIFY(!filePrima.isEmpty());
     ChiudiConnessione(b.cn);
 
     const QStringList argomenti =
@@ -380,8 +382,8 @@ void TestDoviDb::sostituzioneInterrotta()
     QCOMPARE(impronta(), prima);
     QCOMPARE(b.Conta(QStringLiteral("tbModelli WHERE Codice = 'Vecchio'")), 1);
     QCOMPARE(b.Conta(QStringLiteral("Utenti WHERE Identifier = 'provademo'")), 0);
-    const QString fileDopo = b.cartella.filePath(QStringLiteral("dopo.bmp"));
-    QVERIFY(EstraiFileDaCampo(b.cn, QStringLiteral("tbModelli"), timbro, fileDopo));
+    const QString fileDopo = b.EstraiTimbro(QStringLiteral("dopo.bmp"));
+    QVERIFY(!fileDopo.isEmpty());
     QFile a(filePrima), c(fileDopo);
     QVERIFY(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
     QCOMPARE(c.readAll(), a.readAll());
