@@ -89,7 +89,8 @@ public:
     QString EstraiTimbro(const QString& nomeFile)
     {
         const qint64 timbro =
-            ValoreSingolo(cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"), true)
+            ValoreSingolo(cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"),
+                          true)
                 .toLongLong();
         const QString percorso = cartella.filePath(nomeFile);
         return EstraiFileDaCampo(cn, QStringLiteral("tbModelli"), timbro, percorso) ? percorso : QString();
