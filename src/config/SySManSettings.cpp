@@ -172,27 +172,38 @@ void SySManSettings::ScegliVisualizzatore()
 
 void SySManSettings::Salva()
 {
-    // A value that a connection string cannot carry is refused whole: nothing changes or is written,
-    // and the boxes keep what was typed.
+    // A value that a connection string cannot carry, or that the next reading of config.cfg would not
+    // give back whole, is refused: nothing changes or is written, and the boxes keep what was typed.
     const QString nomeDovi = m_ui->txtNomeDatabaseDovi->text().trimmed();
+    const QString tabella = m_ui->txtTabBinaryDoc->text().trimmed();
     const QString serverDovi = m_ui->txtNS_DD_Dovi->text().trimmed();
     const QString nomeStorico = m_ui->txtNomeDatabaseStorico->text().trimmed();
     const QString serverStorico = m_ui->txtNS_DD_Storico->text().trimmed();
-    const QString motivo = ValoreNonPortabile({{"NomeDbDovi", &nomeDovi},
-                                               {"NS_DD_Dovi", &serverDovi},
-                                               {"NomeDbStorico", &nomeStorico},
-                                               {"NS_DD_Storico", &serverStorico}});
+    const QString archivio = m_ui->txtDirDocumentiDovi->text().trimmed();
+    const QString visualizzatore = m_ui->txtDirImageViewer->text().trimmed();
+    QString motivo = ValoreNonSalvabile({{"NomeDbDovi", &nomeDovi},
+                                         {"TabBinaryDoc", &tabella},
+                                         {"NS_DD_Dovi", &serverDovi},
+                                         {"NomeDbStorico", &nomeStorico},
+                                         {"NS_DD_Storico", &serverStorico},
+                                         {"Documents_Path_Dovi", &archivio},
+                                         {"ImageViewer_Path", &visualizzatore}});
+    if (motivo.isEmpty())
+        motivo = ValoreNonPortabile({{"NomeDbDovi", &nomeDovi},
+                                     {"NS_DD_Dovi", &serverDovi},
+                                     {"NomeDbStorico", &nomeStorico},
+                                     {"NS_DD_Storico", &serverStorico}});
     if (!motivo.isEmpty()) {
         Dialoghi::Corrente().Messaggio(motivo, TitoloErrore, Icona::Critica);
         return;
     }
-    NomeDbDovi = m_ui->txtNomeDatabaseDovi->text().trimmed();
-    TabBinaryDoc = m_ui->txtTabBinaryDoc->text().trimmed();
-    NS_DD_Dovi = m_ui->txtNS_DD_Dovi->text().trimmed();
-    NomeDbStorico = m_ui->txtNomeDatabaseStorico->text().trimmed();
-    NS_DD_Storico = m_ui->txtNS_DD_Storico->text().trimmed();
-    Documents_Path_Dovi = m_ui->txtDirDocumentiDovi->text().trimmed();
-    ImageViewer_Path = m_ui->txtDirImageViewer->text().trimmed();
+    NomeDbDovi = nomeDovi;
+    TabBinaryDoc = tabella;
+    NS_DD_Dovi = serverDovi;
+    NomeDbStorico = nomeStorico;
+    NS_DD_Storico = serverStorico;
+    Documents_Path_Dovi = archivio;
+    ImageViewer_Path = visualizzatore;
     ProviderDovi = m_ui->OptProviderDoviSQL->isChecked() ? ProviderPostgreSQL : ProviderSQLite;
     StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
     ProviderStorico = m_ui->OptProviderStoricoSQL->isChecked() ? ProviderPostgreSQL : ProviderSQLite;
