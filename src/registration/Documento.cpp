@@ -276,11 +276,6 @@ bool UtenteSegreteria()
     return utente == QLatin1String("segreteria") || (!impiegato.isEmpty() && utente == impiegato);
 }
 
-bool UtenteAmministratore()
-{
-    return UtenteCorrente.toLower() == QLatin1String("amministratore");
-}
-
 QString DescrizioneBreveCommessa(const QString& codice)
 {
     if (codice.isEmpty())
