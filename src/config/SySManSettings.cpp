@@ -237,12 +237,15 @@ bool SySManSettings::Chiusura()
                 TitoloDomanda, Icona::Domanda, Pulsanti::SiNo) == Risposta::No)
             return false;
 
-        const bool login = UtenteCorrente == UtenteWindows;
+        // Shown by a login that could not use the main database, nobody is logged in, whoever was last:
+        // the login runs again. The administrator's menu comes back only to the administrator who
+        // logged in by typing; anybody else logs in again.
+        const bool login = m_connessioneFallita || UtenteCorrente == UtenteWindows || !UtenteAmministratore();
         QString motivo;
         // The main database could not be used last time. The settings may just have been mended, so
         // the connection is tried first; only when it still fails is leaving the program offered, as
         // the login would only bring the user back here.
-        if (login && m_connessioneFallita &&
+        if (m_connessioneFallita &&
             !ProvaConnessione(NomeDbDovi, ProviderDovi, StringaConnessione, motivo)) {
             if (Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile connettersi al database 'Dovi'.") +
                                                    u'\n' + motivo + u'\n' +

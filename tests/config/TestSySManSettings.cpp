@@ -409,8 +409,9 @@ private slots:
                                                     << "mrossi" << 0 << false << QStringList{"login(0)"};
         QTest::newRow("amministratore digitato") << true << false << L{} << "amministratore"
                                                  << "mrossi" << 0 << false << QStringList{"menu"};
+        // Only the administrator gets the administrator's menu back.
         QTest::newRow("segreteria") << true << false << L{} << "Segreteria"
-                                    << "gbianchi" << 0 << false << QStringList{"menu"};
+                                    << "gbianchi" << 0 << false << QStringList{"login(0)"};
         QTest::newRow("connessione fallita, esce") << true << true << L{Risposta::Si} << ""
                                                    << "" << 1 << false << QStringList{"fine"};
         QTest::newRow("connessione fallita, resta") << true << true << L{Risposta::No} << ""
