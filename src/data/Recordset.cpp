@@ -3,7 +3,11 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 Recordset RsPrincipale, RsSecondario, RsTerzo, RsQuarto;
 
@@ -144,28 +148,59 @@ int ContaRecord(Recordset& rs)
     return righe;
 }
 
+bool TransazioneInCorso(Connessione& cn)
+{
+    if (!cn.Aperta())
+        return false;
+    const QVariant h = cn.Database().driver()->handle();
+    if (cn.motore() == Motore::SQLite && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+        return db && sqlite3_get_autocommit(db) == 0;
+    }
+    // QPSQL names the type by the struct behind the typedef.
+    if (cn.motore() == Motore::PostgreSQL &&
+        (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)) {
+        PGconn* c = *static_cast<PGconn* const*>(h.constData());
+        return c && PQtransactionStatus(c) != PQTRANS_IDLE;
+    }
+    return false;
+}
+
 Transazione::Transazione(Connessione& cn) : m_cn(cn)
 {
     if (!cn.Aperta())
         throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
-    // A session that the server ended is opened again before BEGIN: nothing of this transaction
-    // has happened yet.
-    Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
+    // A session that the server ended is opened again first: nothing of this transaction has happened
+    // yet, and only a session that is there tells whether another transaction holds it.
+    AssicuraCollegamento(cn);
+    // One name serves every level: a savepoint's name refers to the innermost one that holds it.
+    m_interna = TransazioneInCorso(cn);
+    if (m_interna)
+        Esegui(cn, Sql("SAVEPOINT dovi_interna"));
+    else
+        Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
     m_attiva = true;
     m_sessione = cn.Sessione();
-    cn.m_inTransazione = true;
+    if (!m_interna)
+        cn.m_inTransazione = true;
 }
 
 Transazione::~Transazione()
 {
     if (!m_attiva || !DellaSessione())
         return;
-    m_cn.m_inTransazione = false;
+    if (!m_interna)
+        m_cn.m_inTransazione = false;
     // A session that ended took the transaction with it: nothing was confirmed.
     if (!m_cn.Collegata())
         return;
     try {
-        Esegui(m_cn, Sql("ROLLBACK"));
+        if (m_interna) {
+            Esegui(m_cn, Sql("ROLLBACK TO SAVEPOINT dovi_interna"));
+            Esegui(m_cn, Sql("RELEASE SAVEPOINT dovi_interna"));
+        } else {
+            Esegui(m_cn, Sql("ROLLBACK"));
+        }
     } catch (const ErroreDatabase&) {
         // The connection is gone; nothing was confirmed.
     }
@@ -182,9 +217,10 @@ void Transazione::Conferma()
         return;
     if (!DellaSessione())
         throw ErroreDatabase(MotivoErrore(CausaErrore::ServerIrraggiungibile), CausaErrore::ServerIrraggiungibile);
-    Esegui(m_cn, Sql("COMMIT"));
+    Esegui(m_cn, m_interna ? Sql("RELEASE SAVEPOINT dovi_interna") : Sql("COMMIT"));
     m_attiva = false;
-    m_cn.m_inTransazione = false;
+    if (!m_interna)
+        m_cn.m_inTransazione = false;
 }
 
 void Transazione::Serializza(const QString& nome)

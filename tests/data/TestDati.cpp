@@ -249,6 +249,41 @@ private Q_SLOTS:
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT SUM(NrProtocollo) AS Elem FROM DocCommesse"), true).toInt(), 2);
     }
 
+    // A transaction opened inside another is a part of it: undone alone, kept only with the outer one.
+    void transazioneAnnidata_data() { RigheMotori(); }
+    void transazioneAnnidata()
+    {
+        DATABASE_DELLA_RIGA();
+        const Sql somma("SELECT COALESCE(SUM(NrProtocollo), 0) AS Elem FROM DocCommesse");
+        {
+            Transazione esterna(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (1, 'a')"));
+            {
+                Transazione annullata(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (2, 'b')"));
+            }
+            {
+                Transazione confermata(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (4, 'c')"));
+                confermata.Conferma();
+            }
+            QVERIFY(TransazioneInCorso(CnPrincipale));
+            QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), 5);
+        }
+        QVERIFY(!TransazioneInCorso(CnPrincipale));
+        QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), 0);
+        {
+            Transazione esterna(CnPrincipale);
+            {
+                Transazione interna(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (8, 'd')"));
+                interna.Conferma();
+            }
+            esterna.Conferma();
+        }
+        QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), 8);
+    }
+
     void normalizzaNumero_data()
     {
         QTest::addColumn<Motore>("motore");
@@ -379,9 +414,18 @@ private Q_SLOTS:
 
     // A transaction cut by the end of its session fails, its confirmation too, and none of its
     // statements reaches the database, then or later; the next action works on a new session.
-    void transazioneInterrotta_data() { RigheMotori(); }
+    void transazioneInterrotta_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("caso");
+        // Cut after a statement, just before the confirmation, inside a savepoint.
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const char* caso : {"dopo un'istruzione", "alla conferma", "annidata"})
+                QTest::newRow(qPrintable(NomeMotore(m) + u' ' + QString::fromUtf8(caso))) << m << QString::fromUtf8(caso);
+    }
     void transazioneInterrotta()
     {
+        QFETCH(QString, caso);
         DATABASE_DELLA_RIGA();
         Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F1', 'Prima')"));
         const auto righe = [] {
@@ -396,23 +440,28 @@ private Q_SLOTS:
             }
             return false;
         };
-        for (bool confermaSubito : {false, true}) {
-            {
-                Transazione t(CnPrincipale);
-                Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F2', 'Tagliata')"));
+        {
+            Transazione t(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F2', 'Tagliata')"));
+            if (caso == QLatin1String("annidata")) {
+                Transazione interna(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F4', 'Interna')"));
                 QVERIFY(db.InterrompiSessione(CnPrincipale));
-                if (!confermaSubito)
-                    QVERIFY(cadutaSegnalata([] {
-                        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F3', 'Dopo')"));
-                    }));
-                QVERIFY(cadutaSegnalata([&] { t.Conferma(); }));
-                // The caller goes on regardless: still no new session inside the transaction.
-                QVERIFY(cadutaSegnalata([&] { righe(); }));
+                QVERIFY(cadutaSegnalata([&] { interna.Conferma(); }));
+            } else {
+                QVERIFY(db.InterrompiSessione(CnPrincipale));
             }
-            QCOMPARE(righe(), 1);
-            QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Descrizione AS Elem FROM fornitori")).toString(),
-                     QStringLiteral("Prima"));
+            if (caso == QLatin1String("dopo un'istruzione"))
+                QVERIFY(cadutaSegnalata([] {
+                    Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F3', 'Dopo')"));
+                }));
+            QVERIFY(cadutaSegnalata([&] { t.Conferma(); }));
+            // The caller goes on regardless: still no new session inside the transaction.
+            QVERIFY(cadutaSegnalata([&] { righe(); }));
         }
+        QCOMPARE(righe(), 1);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Descrizione AS Elem FROM fornitori")).toString(),
+                 QStringLiteral("Prima"));
     }
 
     // When the database cannot be opened again the action fails with the reason, and the same action
