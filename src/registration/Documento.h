@@ -124,7 +124,8 @@ public:
 
     // Reserves the next protocol number of the transmission date's year, one reservation at a time.
     void Create();
-    // Saves the file into the register as this document's; with "" the user picks it first.
+    // Saves the file into the register as this document's; with "" the user picks it first. A file the
+    // store refuses (empty, unreadable, too large, a database error) leaves file, type and state as they were.
     void Associate(const QString& FullPath);
     // Writes the register row and distributes the document; returns its key. A document no longer in
     // the register is refused with a message: nothing is written, the working row goes and the result
