@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -51,6 +52,7 @@ private slots:
     void ErroriLascianoIlFile_data();
     void ErroriLascianoIlFile();
     void AnnullataAMetaPagina();
+    void PaginaAlPostoDelCollegamento();
     void AiutanteCheNonRisponde_data();
     void AiutanteCheNonRisponde();
     void AvanzamentoSiAnnullaDalPulsante();
@@ -194,6 +196,29 @@ void TestScanner::AnnullataAMetaPagina()
     // The device is free again for the next scan.
     QVERIFY(SaneProva::Configura());
     QCOMPARE(Scansiona({}, percorso).stato, EsitoScansione::Riuscita);
+}
+
+// A link planted at the page's name in the archive folder: the helper's page replaces the link and
+// the file it pointed to stays as it was.
+void TestScanner::PaginaAlPostoDelCollegamento()
+{
+    QVERIFY(SaneProva::Configura());
+    QTemporaryDir cartella;
+    QVERIFY(QDir(cartella.path()).mkdir(QStringLiteral("archivio")));
+    const QString bersaglio = cartella.filePath(QStringLiteral("altrove.dat"));
+    QFile altrove(bersaglio);
+    QVERIFY(altrove.open(QIODevice::WriteOnly));
+    altrove.write("da non toccare");
+    altrove.close();
+    const QString percorso = cartella.filePath(QStringLiteral("archivio/00042-2011.tif"));
+    QVERIFY(QFile::link(bersaglio, percorso));
+
+    const EsitoScansione esito = Scansiona({}, percorso);
+    QCOMPARE(esito.motivo, QString());
+    QCOMPARE(esito.stato, EsitoScansione::Riuscita);
+    QVERIFY(!QFileInfo(percorso).isSymLink());
+    QCOMPARE(QImageReader(percorso).format(), QByteArray("tiff"));
+    QCOMPARE(Contenuto(bersaglio), QByteArray("da non toccare"));
 }
 
 void TestScanner::AiutanteCheNonRisponde_data()
