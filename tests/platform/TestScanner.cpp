@@ -11,10 +11,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProgressDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
 
 Q_DECLARE_METATYPE(EsitoScansione::Stato)
 
@@ -55,6 +59,7 @@ private slots:
     void PaginaAlPostoDelCollegamento();
     void AiutanteCheNonRisponde_data();
     void AiutanteCheNonRisponde();
+    void AiutanteFinisceColProgramma();
     void AvanzamentoSiAnnullaDalPulsante();
     void AvanzamentoRiportaLEsito();
 };
@@ -270,6 +275,44 @@ void TestScanner::AiutanteCheNonRisponde()
     QVERIFY2(esito.motivo.startsWith(motivo), qPrintable(esito.motivo));
     // Never the minute the helper would wait.
     QVERIFY(tempo.elapsed() < 30000);
+}
+
+// The program killed while a hung helper runs: the helper goes with it instead of keeping the device.
+void TestScanner::AiutanteFinisceColProgramma()
+{
+    QTemporaryDir cartella;
+    const QString programma = cartella.filePath(QStringLiteral("aiutante"));
+    const QString registro = cartella.filePath(QStringLiteral("aiutante.pid"));
+    QFile file(programma);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho $$ > '%1.tmp' && mv '%1.tmp' '%1'\ntrap '' TERM HUP\nexec sleep 60\n")
+                   .arg(registro)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+
+    QProcess genitore;
+    genitore.start(QCoreApplication::applicationDirPath() + QStringLiteral("/genitore-scansione"),
+                   {programma, cartella.filePath(QStringLiteral("p.tif"))});
+    QVERIFY2(genitore.waitForStarted(), qPrintable(genitore.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(registro), 10000);
+    const pid_t aiutante = pid_t(Contenuto(registro).trimmed().toLongLong());
+    QVERIFY(aiutante > 0);
+    // Only the helper started here, should it outlive the test.
+    const auto termina = qScopeGuard([aiutante] { ::kill(aiutante, SIGKILL); });
+    // Running (or a zombie no one reaps: gone all the same).
+    const auto vivo = [aiutante] {
+        QFile stato(QStringLiteral("/proc/%1/stat").arg(aiutante));
+        if (!stato.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray riga = stato.readAll();
+        return !riga.mid(riga.lastIndexOf(')') + 2, 1).startsWith('Z');
+    };
+    QVERIFY(vivo());
+
+    genitore.kill();
+    QVERIFY(genitore.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!vivo(), 5000);
 }
 
 void TestScanner::AvanzamentoSiAnnullaDalPulsante()
