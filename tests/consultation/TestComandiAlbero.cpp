@@ -161,6 +161,28 @@ private slots:
         QCOMPARE(StatoCopia(3), QStringLiteral("Letto"));
     }
 
+    // A copy written again within the print's wait is not the printed one: it stays. The wait of a later
+    // print still removes its own copy.
+    void stampaPoiApri_data() { RigheMotori(); }
+    void stampaPoiApri()
+    {
+        if (!Prepara())
+            return;
+        Documento::AttesaStampaMs = 300;
+        const QString pdf = m_archivio + QStringLiteral("/00001-2007.pdf");
+        Seleziona({1});
+        m_finestra->SMStampa_Click();
+        QVERIFY(QFileInfo::exists(pdf));
+        m_finestra->SMApri_Click();
+        QTest::qWait(3 * Documento::AttesaStampaMs);
+        QVERIFY(QFileInfo::exists(pdf));
+        QCOMPARE(m_shell.chiamate.size(), 2);
+        QCOMPARE(m_shell.chiamate[1].azione, QStringLiteral("apri"));
+
+        m_finestra->SMStampa_Click();
+        QTRY_VERIFY(!QFileInfo::exists(pdf));
+    }
+
     // Deleting and restoring move exactly the selected copies, and the nodes go at once.
     void eliminaRipristina_data() { RigheMotori(); }
     void eliminaRipristina()
