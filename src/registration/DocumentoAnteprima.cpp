@@ -134,7 +134,7 @@ void Documento::Anteprima(const QList<DocumentoSelezionato>& selezione, bool Vis
         const bool immagine = tipo.left(3).toLower() == QLatin1String("tif") && !ImageViewer_Path.isEmpty();
         if (Visualizzazione) {
             const bool aperto = immagine ? Shell::Corrente().ApriVisualizzatore(ImageViewer_Path, percorso)
-                                         : Shell::Corrente().Apri(percorso);
+                                         : Shell::Corrente().Apri(percorso, NonRipristinato);
             if (!aperto)
                 NonRipristinato();
         } else if (immagine) {

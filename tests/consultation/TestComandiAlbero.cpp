@@ -97,6 +97,7 @@ private slots:
         m_dialoghi.Pulisci();
         m_dialoghi.risposte.clear();
         m_shell.chiamate.clear();
+        m_shell.rifiutatoDopo = false;
     }
 
     // Three documents, one whose stored file went meanwhile: the other two open and become read.
@@ -136,6 +137,17 @@ private slots:
         m_shell.esito = true;
         QCOMPARE(m_shell.chiamate.size(), 1);
         QCOMPARE(m_shell.chiamate[0].azione, QStringLiteral("visualizzatore"));
+        QCOMPARE(m_dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
+
+        // The opener started, then found no program for the file: the same message, once it says so.
+        ImageViewer_Path.clear();
+        m_dialoghi.Pulisci();
+        m_shell.rifiutatoDopo = true;
+        Seleziona({1});
+        m_finestra->SMApri_Click();
+        QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
+        QTRY_COMPARE(m_dialoghi.Messaggi().size(), 1);
         QCOMPARE(m_dialoghi.UltimoMessaggio(),
                  QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
     }
