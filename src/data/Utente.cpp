@@ -2,3 +2,17 @@
 
 QString UtenteCorrente;
 QString UtenteWindows;
+
+bool UtenteAmministratore()
+{
+    return UtenteCorrente.toLower() == QLatin1String("amministratore");
+}
+
+std::optional<int> LivelloVisibilita(const QVariant& valore)
+{
+    if (valore.isNull())
+        return std::nullopt;
+    bool numero = false;
+    const int livello = valore.toString().trimmed().toInt(&numero);
+    return numero ? std::optional<int>(livello) : std::nullopt;
+}

@@ -93,6 +93,9 @@ void Menu::cmdNuovoDocumento_Click()
         CursoreAttesa attesa;
         Inserimento& finestra = Inserimento::Corrente();
         connect(&finestra, &Inserimento::RitornaAlMenu, this, &QWidget::show, Qt::UniqueConnection);
+        // An annulled or removed document closes on the consultation window, which is opened for it.
+        connect(&finestra, &Inserimento::RitornaAllaConsultazione, this, &Menu::cmdGestione_Click,
+                Qt::UniqueConnection);
         DocumentoCorrente().ReLoad(0, 0, QStringLiteral("Compilato"));
         hide();
         finestra.show();
@@ -153,7 +156,7 @@ void Menu::cmdImgFlussi_Click()
         }
     }
     // A file that could not be written is not opened: an older copy would show an outdated diagram.
-    if (!estratto || !Shell::Corrente().Apri(percorso))
+    if (!estratto || !Shell::Corrente().Apri(percorso, DocumentoNonVisualizzabile))
         DocumentoNonVisualizzabile();
 }
 

@@ -292,18 +292,9 @@ bool UtenteSegreteria()
     return utente == QLatin1String("segreteria") || (!impiegato.isEmpty() && utente == impiegato);
 }
 
-bool UtenteAmministratore()
-{
-    return UtenteCorrente.toLower() == QLatin1String("amministratore");
-}
-
 QString DescrizioneBreveCommessa(const QString& codice)
 {
     if (codice.isEmpty())
         return {};
-    const qint64 lunghezza = ValoreSingolo(CnPrincipale, SqlLunghezzaDescrizioneCommessa(codice), true).toLongLong();
-    const QString descrizione = ValoreSingolo(CnPrincipale, SqlDescrizioneCommessa(codice)).toString();
-    if (lunghezza > 60)
-        return descrizione.left(40) + QStringLiteral("... ") + descrizione.right(18);
-    return descrizione;
+    return DescrizioneAccorciata(ValoreSingolo(CnPrincipale, SqlDescrizioneCommessa(codice)).toString());
 }

@@ -12,6 +12,7 @@
 #include "registration/Inserimento.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -97,6 +98,7 @@ private slots:
         m_dialoghi.Pulisci();
         m_dialoghi.risposte.clear();
         m_shell.chiamate.clear();
+        m_shell.rifiutatoDopo = false;
     }
 
     // Three documents, one whose stored file went meanwhile: the other two open and become read.
@@ -138,6 +140,17 @@ private slots:
         QCOMPARE(m_shell.chiamate[0].azione, QStringLiteral("visualizzatore"));
         QCOMPARE(m_dialoghi.UltimoMessaggio(),
                  QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
+
+        // The opener started, then found no program for the file: the same message, once it says so.
+        ImageViewer_Path.clear();
+        m_dialoghi.Pulisci();
+        m_shell.rifiutatoDopo = true;
+        Seleziona({1});
+        m_finestra->SMApri_Click();
+        QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
+        QTRY_COMPARE(m_dialoghi.Messaggi().size(), 1);
+        QCOMPARE(m_dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
     }
 
     // Printing through the desktop removes the copy after the wait, without holding up the window.
@@ -159,6 +172,28 @@ private slots:
         QVERIFY(QFileInfo::exists(m_archivio + QStringLiteral("/00003-2007.tif")));
         QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
         QCOMPARE(StatoCopia(3), QStringLiteral("Letto"));
+    }
+
+    // A copy written again within the print's wait is not the printed one: it stays. The wait of a later
+    // print still removes its own copy.
+    void stampaPoiApri_data() { RigheMotori(); }
+    void stampaPoiApri()
+    {
+        if (!Prepara())
+            return;
+        Documento::AttesaStampaMs = 300;
+        const QString pdf = m_archivio + QStringLiteral("/00001-2007.pdf");
+        Seleziona({1});
+        m_finestra->SMStampa_Click();
+        QVERIFY(QFileInfo::exists(pdf));
+        m_finestra->SMApri_Click();
+        QTest::qWait(3 * Documento::AttesaStampaMs);
+        QVERIFY(QFileInfo::exists(pdf));
+        QCOMPARE(m_shell.chiamate.size(), 2);
+        QCOMPARE(m_shell.chiamate[1].azione, QStringLiteral("apri"));
+
+        m_finestra->SMStampa_Click();
+        QTRY_VERIFY(!QFileInfo::exists(pdf));
     }
 
     // Deleting and restoring move exactly the selected copies, and the nodes go at once.
@@ -271,6 +306,28 @@ private slots:
         // An annulled document leaves the tree.
         QVERIFY(registrazione);
         Q_EMIT registrazione->DocumentoTolto();
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{2, 3}));
+    }
+
+    // A right-button press on another node moves the tree's current item there, while "Modifica" opens
+    // the selected document: when that document is annulled, its own node leaves the tree.
+    void modificaAnnullatoTogliDocumentoAperto_data() { RigheMotori(); }
+    void modificaAnnullatoTogliDocumentoAperto()
+    {
+        if (!Prepara())
+            return;
+        Seleziona({1});
+        auto* vg1 = m_finestra->findChild<QTreeWidget*>(QStringLiteral("VG1"));
+        QTest::mouseClick(vg1->viewport(), Qt::RightButton, {}, vg1->visualItemRect(NodoDocumento(2)).center());
+        QCOMPARE(vg1->currentItem(), NodoDocumento(2));
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        m_finestra->SMModifica_Click();
+        QVERIFY2(Inserimento::Caricato(), qPrintable(m_dialoghi.UltimoMessaggio()));
+        QCOMPARE(DocumentoCorrente().NrProtocollo().toInt(), 101);
+        Esegui(CnPrincipale, Sql("UPDATE tbControlli SET Stato = 'Annullato' WHERE NrProtocollo = 101"));
+        Inserimento::Corrente().close();
+        QTRY_VERIFY(m_finestra->isVisible());
         QCOMPARE(DocumentiNellAlbero(), (QList<int>{2, 3}));
     }
 };

@@ -251,6 +251,28 @@ private Q_SLOTS:
         QVERIFY(Contenuto(uscita, "contenuto vecchio"));
     }
 
+    // A symbolic link planted at the copy's name is replaced by the copy; its target stays as it was.
+    void estrazioneSulCollegamento_data() { RigheMotori(); }
+    void estrazioneSulCollegamento()
+    {
+        DATABASE_DELLA_RIGA();
+        const qint64 nr = NuovoDocumento(9, 2007);
+        const QDir dir(db.Cartella());
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("origine.doc")), "documento archiviato"));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("origine.doc")), QStringLiteral("doc"),
+                                   QStringLiteral("TbBinary"), QString::number(nr)));
+        QVERIFY(dir.mkdir(QStringLiteral("archivio")));
+        const QString bersaglio = dir.filePath(QStringLiteral("altrove.doc"));
+        QVERIFY(ScriviTesto(bersaglio, "da non toccare"));
+        const QString uscita = dir.filePath(QStringLiteral("archivio/00009-2007.doc"));
+        QVERIFY(QFile::link(bersaglio, uscita));
+
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(!QFileInfo(uscita).isSymLink());
+        QVERIFY(Contenuto(uscita, "documento archiviato"));
+        QVERIFY(Contenuto(bersaglio, "da non toccare"));
+    }
+
     // A second association replaces the first: one row, the new extension (stored as typed) and the new
     // content; on PostgreSQL the old large object is gone.
     void secondaAssociazione_data()
