@@ -669,6 +669,12 @@ void CompressioneRapida(Connessione& cn)
     rs.Chiudi();
 }
 
+void FileVuoto(const QString& percorso)
+{
+    Dialoghi::Corrente().Messaggio(QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(percorso),
+                                   TitoloErrore, Icona::Esclamazione);
+}
+
 } // namespace
 
 QList<qint64> SequenzaBlocchi(qint64 n)
@@ -725,12 +731,16 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
     try {
         const QString nome = IdentificatoreTabella(tabella);
         const qint64 k = ChiaveNumerica(chiave);
-        // A file that cannot be read, or that the database cannot hold, changes nothing: the document
-        // keeps the file it had.
+        // A file that cannot be read, that is empty or that the database cannot hold changes nothing:
+        // the document or template keeps the file it had.
         QFile prova(percorso);
         if (!prova.open(QIODevice::ReadOnly))
             throw ErroreDatabase(
                 QStringLiteral("Impossibile leggere il file '%1': %2").arg(percorso, prova.errorString()));
+        if (prova.size() == 0) {
+            FileVuoto(percorso);
+            return false;
+        }
         ControllaDimensione(cn, percorso, prova.size());
         prova.close();
         const ImpostazioniDiMemorizzazione impostazioni(cn);
@@ -752,11 +762,15 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
             // would make SQLite read the whole file back into memory.
             return false;
         }
-        const bool caricato = CaricaFileInCampo(cn, percorso, nome, k);
-        // A document's replaced row stays even without content; a template keeps its old file and type.
-        if (caricato || binario)
-            transazione.Conferma();
-        return caricato;
+        // Emptied or gone since it was looked at: the transaction goes back, with the old row and its file.
+        if (!CaricaFileInCampo(cn, percorso, nome, k)) {
+            if (!QFileInfo::exists(percorso))
+                throw ErroreDatabase(QStringLiteral("Impossibile leggere il file '%1'").arg(percorso));
+            FileVuoto(percorso);
+            return false;
+        }
+        transazione.Conferma();
+        return true;
     } catch (const ErroreDatabase& e) {
         Dialoghi::Corrente().Messaggio(QStringLiteral("Errore imprevisto: ") + e.Descrizione(), TitoloErrore,
                                        Icona::Critica);

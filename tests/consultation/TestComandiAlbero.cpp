@@ -298,6 +298,8 @@ private slots:
         const QList<int> prima = DocumentiNellAlbero();
         // The window is unloaded at its closing; it stays until control returns to the event loop.
         QPointer<Inserimento> registrazione = &Inserimento::Corrente();
+        // The form dates the document, which this register leaves incomplete: leave without saving.
+        m_dialoghi.risposte.enqueue(Risposta::No);
         registrazione->close();
         QTRY_VERIFY(m_finestra->isVisible());
         QCOMPARE(DocumentiNellAlbero(), prima);
