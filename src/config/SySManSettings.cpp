@@ -6,6 +6,7 @@
 #include "config/Configurazione.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Utente.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
@@ -226,7 +227,7 @@ bool SySManSettings::Chiusura()
                 TitoloDomanda, Icona::Domanda, Pulsanti::SiNo) == Risposta::No)
             return false;
 
-        const bool login = UtenteCorrente == UtenteWindows;
+        const bool login = StessoTesto(UtenteCorrente, UtenteWindows);
         QString motivo;
         // The main database could not be used last time. The settings may just have been mended, so
         // the connection is tried first; only when it still fails is leaving the program offered, as

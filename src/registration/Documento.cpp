@@ -3,6 +3,7 @@
 #include "common/Comuni.h"
 #include "common/Installazione.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "data/Utente.h"
 #include "registration/Inserimento.h"
@@ -271,14 +272,14 @@ QDate DataDaTesto(const QString& testo)
 
 bool UtenteSegreteria()
 {
-    const QString utente = UtenteCorrente.toLower();
-    const QString impiegato = Installazione::Corrente().ImpiegatoSegreteria.toLower();
-    return utente == QLatin1String("segreteria") || (!impiegato.isEmpty() && utente == impiegato);
+    const QString& impiegato = Installazione::Corrente().ImpiegatoSegreteria;
+    return StessoTesto(UtenteCorrente, u"segreteria") ||
+           (!impiegato.isEmpty() && StessoTesto(UtenteCorrente, impiegato));
 }
 
 bool UtenteAmministratore()
 {
-    return UtenteCorrente.toLower() == QLatin1String("amministratore");
+    return StessoTesto(UtenteCorrente, u"amministratore");
 }
 
 QString DescrizioneBreveCommessa(const QString& codice)

@@ -219,7 +219,8 @@ private Q_SLOTS:
                                  "Segreteria ÷ Per conoscenza ÷ Non Letto ÷ 0"};
         PerMotore("uscita", [&](QTestData& r) {
             QStringList attese = comuni;
-            attese << "Laura Bianchi ÷ Per conoscenza ÷ Non Letto ÷ 0"
+            // The writer typed in lower case is read as well.
+            attese << "Laura Bianchi ÷ Per conoscenza ÷ Letto ÷ 0"
                    << "Mario Rossi ÷ Per conoscenza ÷ Letto ÷ 0";
             r << false << attese;
         });

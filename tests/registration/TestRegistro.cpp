@@ -147,7 +147,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("1|2007|Sopralluogo all'argine")});
         QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Nome FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
                  QStringList{QStringLiteral("%1|00001-2007").arg(chiave)});
-        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|Mario Rossi|Mariorossi|Prenotato").arg(chiave)});
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(chiave)});
 
         // Nothing composed: the next association asks for the file.
         ComponiLibero(w);
