@@ -162,8 +162,15 @@ bool IndiciSottoRegolaMaiuscole(const QSqlDatabase& db, QString& errore)
         return ok;
     };
     const auto fallito = [&] {
-        errore = QStringLiteral("Impossibile ricostruire gli indici del database: %1")
-                     .arg(QString::fromUtf8(sqlite3_errmsg(handle)));
+        const QString motivo = QString::fromUtf8(sqlite3_errmsg(handle));
+        // Two values that an older program kept apart, e.g. "Élise" and "élise" in Utenti, are one
+        // under the rule and cannot both stay where a value may occur once.
+        errore = sqlite3_extended_errcode(handle) == SQLITE_CONSTRAINT_UNIQUE
+                     ? QStringLiteral("Il database contiene due valori che differiscono solo per maiuscole e "
+                                      "minuscole dove ne è ammesso uno solo (%1): correggerne uno e riaprire il "
+                                      "database.")
+                           .arg(motivo)
+                     : QStringLiteral("Impossibile ricostruire gli indici del database: %1").arg(motivo);
         return false;
     };
     int v = 0;
