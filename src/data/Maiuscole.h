@@ -9,6 +9,9 @@
 // never with ==; on SQLite the same rule replaces the built-in NOCASE collation and LIKE
 // (FunzioniSqlite.cpp), on PostgreSQL citext applies it. The text itself keeps the case in which it
 // was typed or stored: only the comparison folds.
+// citext compares lower() in the server's locale, which agrees with case folding on the letters of
+// names and words in the Latin, Greek and Cyrillic alphabets, but for a few: there the final sigma
+// "ς" and the long "ſ" stay apart from "σ" and "s", and the dotted "İ" equals "i".
 
 // The folded form: equal for two texts exactly when the rule says they are equal.
 QString ChiaveTesto(QStringView testo);
