@@ -212,16 +212,11 @@ private Q_SLOTS:
         const QString windows = QStringLiteral("winutente");
         AmbienteRegistrazione::Accedi(digitato, windows);
         ModelloLibero();
-        Inserimento& w = CaricaFinestra();
+        Inserimento& w = NuovoDocumento();
         Documento& doc = DocumentoCorrente();
-        doc.ReLoad(0, 0, QStringLiteral("Compilato"));
         QWidget* p = Pagina(w, 0);
-        doc.Update(QStringLiteral("DataRic"), QDate(2007, 3, 5));
-        Controllo<QComboBox>(p, "cmbMittDest")->setEditText(QStringLiteral("Comune di Crema"));
-        Controllo<QLineEdit>(p, "txtOggetto")->setText(QStringLiteral("Sopralluogo"));
-        Controllo<QComboBox>(p, "cmbTipologia")->setEditText(QStringLiteral("Clienti"));
-        Controllo<QComboBox>(p, "cmbAttivita")->setEditText(QStringLiteral("Offerte"));
         QListWidget* inseriti = Controllo<QListWidget>(p, "ListUtentiInseriti");
+        inseriti->clear();
         inseriti->addItem(Voce(QStringLiteral("laura bianchi"), QStringLiteral("Urgente"), QStringLiteral("Non Letto")));
         inseriti->addItem(Voce(memorizzato, QStringLiteral("Per conoscenza"), QStringLiteral("Non Letto")));
         inseriti->addItem(Voce(digitato, QStringLiteral("Urgente"), QStringLiteral("Non Letto")));
