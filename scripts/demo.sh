@@ -65,11 +65,23 @@ for v in eog eom gwenview ristretto gpicview feh display; do
   fi
 done
 
-# Both files use "Key = value" lines ending in CR LF.
+# Both files use "Key = value" lines ending in CR LF. A comma ends an item unless the item stands
+# between double quotes, and a line cannot hold a line break: the program reads back only such lines.
 scrivi_cfg() {
-  local file=$1
+  local file=$1 riga
   shift
-  printf '%s\r\n' "$@" >"$file.tmp"
+  : >"$file.tmp"
+  for riga in "$@"; do
+    if [[ $riga == *[[:cntrl:]]* || ($riga == *,* && $riga == *\"*) ]]; then
+      echo "cannot write this setting so that Dovi reads it back: $riga" >&2
+      rm -f "$file.tmp"
+      exit 1
+    fi
+    if [[ $riga == *,* ]]; then
+      riga="\"$riga\""
+    fi
+    printf '%s\r\n' "$riga" >>"$file.tmp"
+  done
   mv -f "$file.tmp" "$file"
 }
 

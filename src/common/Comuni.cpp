@@ -104,20 +104,53 @@ QString VerificaLunghezza(const QString& valore, const QString& tabella, const Q
     }
     if (*larghezza == 0)
         return valore;
-    // The databases count characters (code points), not UTF-16 units: a character outside the basic
-    // plane counts once and is never cut in half.
-    qsizetype fine = 0;
-    for (int caratteri = 0; caratteri < *larghezza && fine < valore.size(); ++caratteri) {
-        const bool coppia = valore.at(fine).isHighSurrogate() && fine + 1 < valore.size() &&
-                            valore.at(fine + 1).isLowSurrogate();
-        fine += coppia ? 2 : 1;
-    }
-    if (fine == valore.size())
+    const QString tagliato = PrimiCaratteri(valore, *larghezza);
+    if (tagliato.size() == valore.size())
         return valore;
     Dialoghi::Corrente().Messaggio(
         QStringLiteral("Causa l'eccessiva lunghezza, una o più informazioni verranno troncate."),
         TitoloInformazione, Icona::Informazione);
-    return valore.left(fine);
+    return tagliato;
+}
+
+namespace {
+
+// The UTF-16 position `caratteri` characters from the start (avanti) or from the end of the text.
+qsizetype Posizione(const QString& testo, qsizetype caratteri, bool avanti)
+{
+    qsizetype pos = avanti ? 0 : testo.size();
+    for (qsizetype n = 0; n < caratteri && (avanti ? pos < testo.size() : pos > 0); ++n) {
+        const bool coppia = avanti ? pos + 1 < testo.size() && testo.at(pos).isHighSurrogate() &&
+                                         testo.at(pos + 1).isLowSurrogate()
+                                   : pos >= 2 && testo.at(pos - 1).isLowSurrogate() &&
+                                         testo.at(pos - 2).isHighSurrogate();
+        pos += (avanti ? 1 : -1) * (coppia ? 2 : 1);
+    }
+    return pos;
+}
+
+} // namespace
+
+qsizetype NumeroCaratteri(const QString& testo)
+{
+    return testo.toUcs4().size();
+}
+
+QString PrimiCaratteri(const QString& testo, qsizetype caratteri)
+{
+    return testo.left(Posizione(testo, caratteri, true));
+}
+
+QString UltimiCaratteri(const QString& testo, qsizetype caratteri)
+{
+    return testo.mid(Posizione(testo, caratteri, false));
+}
+
+QString DescrizioneAccorciata(const QString& testo)
+{
+    if (NumeroCaratteri(testo) <= 60)
+        return testo;
+    return PrimiCaratteri(testo, 40) + QStringLiteral("... ") + UltimiCaratteri(testo, 18);
 }
 
 QString TitoloFinestra(const QString& titolo)

@@ -21,6 +21,15 @@ QString PercorsoCommessa(const QString& codiceCommessa);
 // not "." or "..").
 bool NomeFileSemplice(const QString& nome);
 
+// Texts counted and cut by characters (code points), as the databases count them: a character outside
+// the basic plane counts once and is never cut in half.
+qsizetype NumeroCaratteri(const QString& testo);
+QString PrimiCaratteri(const QString& testo, qsizetype caratteri);
+QString UltimiCaratteri(const QString& testo, qsizetype caratteri);
+// A job order's description or client for a label: the whole text up to 60 characters, else its first
+// 40, "... " and its last 18.
+QString DescrizioneAccorciata(const QString& testo);
+
 // The value cut to the column's width, with a message when it had to be cut; a null QString with an
 // error message when the table has no such column.
 QString VerificaLunghezza(const QString& valore, const QString& tabella, const QString& colonna);

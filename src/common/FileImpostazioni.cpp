@@ -101,9 +101,29 @@ bool LeggiFileImpostazioni(const QString& percorso, QList<VoceImpostazione>& voc
         return fallita(file.errorString());
     if (contenuto.size() > DimensioneMassimaImpostazioni)
         return fallita(troppoGrande);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    voci = VociImpostazioni(utf8(contenuto));
+    // Stateless: a sequence cut short at the end of the file is an error too.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString testo = utf8(contenuto);
+    if (utf8.hasError()) {
+        QStringDecoder windows("Windows-1252");
+        // Without the code page in this Qt, Latin-1 still gives every letter but the 0x80-0x9F ones.
+        if (windows.isValid())
+            testo = windows.decode(contenuto);
+        else
+            testo = QString::fromLatin1(contenuto);
+    }
+    voci = VociImpostazioni(testo);
     return true;
+}
+
+QString ValoreNonRileggibile(const QString& valore)
+{
+    for (const QChar c : valore)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("non può contenere un a capo né altri caratteri di controllo");
+    if (valore.contains(u',') && valore.contains(u'"'))
+        return QStringLiteral("non può contenere insieme una virgola e le virgolette (\")");
+    return {};
 }
 
 bool ScriviFileImpostazioni(const QString& percorso, const QList<QPair<QString, QString>>& righe,
@@ -115,7 +135,18 @@ bool ScriviFileImpostazioni(const QString& percorso, const QList<QPair<QString, 
         return false;
     }
     QByteArray contenuto;
-    for (const auto& [chiave, valore] : righe)
-        contenuto += (chiave + QStringLiteral(" = ") + valore + QStringLiteral("\r\n")).toUtf8();
+    for (const auto& [chiave, valore] : righe) {
+        const QString motivo = ValoreNonRileggibile(valore);
+        if (!motivo.isEmpty()) {
+            if (errore)
+                *errore = QStringLiteral("il valore di %1 %2").arg(chiave, motivo);
+            return false;
+        }
+        QString riga = chiave + QStringLiteral(" = ") + valore;
+        // A comma ends an unquoted item; a quoted one runs to the closing quote.
+        if (valore.contains(u','))
+            riga = u'"' + riga + u'"';
+        contenuto += (riga + QStringLiteral("\r\n")).toUtf8();
+    }
     return ScriviFileIntero(percorso, contenuto, errore);
 }

@@ -76,6 +76,16 @@ QString ValoreNonPortabile(std::initializer_list<std::pair<const char*, const QS
     return {};
 }
 
+QString ValoreNonSalvabile(std::initializer_list<std::pair<const char*, const QString*>> valori)
+{
+    for (const auto& [chiave, valore] : valori) {
+        const QString motivo = ValoreNonRileggibile(*valore);
+        if (!motivo.isEmpty())
+            return QStringLiteral("Il valore di %1 %2.").arg(QLatin1String(chiave), motivo);
+    }
+    return {};
+}
+
 void AzzeraConfigurazione()
 {
     for (const auto& i : Impostazioni)

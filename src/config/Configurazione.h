@@ -42,6 +42,9 @@ bool ConfigurazioneCompleta();
 // The message for the first value (key, value) that a connection string cannot carry whole; the
 // empty text when each can.
 QString ValoreNonPortabile(std::initializer_list<std::pair<const char*, const QString*>> valori);
+// The message for the first value (key, value) that config.cfg cannot hold so that the next reading
+// gives it back whole (ValoreNonRileggibile); the empty text when each can.
+QString ValoreNonSalvabile(std::initializer_list<std::pair<const char*, const QString*>> valori);
 
 // Empties the nine settings and both connection strings (tests, a fresh start).
 void AzzeraConfigurazione();

@@ -173,27 +173,38 @@ void SySManSettings::ScegliVisualizzatore()
 
 void SySManSettings::Salva()
 {
-    // A value that a connection string cannot carry is refused whole: nothing changes or is written,
-    // and the boxes keep what was typed.
+    // A value that a connection string cannot carry, or that the next reading of config.cfg would not
+    // give back whole, is refused: nothing changes or is written, and the boxes keep what was typed.
     const QString nomeDovi = m_ui->txtNomeDatabaseDovi->text().trimmed();
+    const QString tabella = m_ui->txtTabBinaryDoc->text().trimmed();
     const QString serverDovi = m_ui->txtNS_DD_Dovi->text().trimmed();
     const QString nomeStorico = m_ui->txtNomeDatabaseStorico->text().trimmed();
     const QString serverStorico = m_ui->txtNS_DD_Storico->text().trimmed();
-    const QString motivo = ValoreNonPortabile({{"NomeDbDovi", &nomeDovi},
-                                               {"NS_DD_Dovi", &serverDovi},
-                                               {"NomeDbStorico", &nomeStorico},
-                                               {"NS_DD_Storico", &serverStorico}});
+    const QString archivio = m_ui->txtDirDocumentiDovi->text().trimmed();
+    const QString visualizzatore = m_ui->txtDirImageViewer->text().trimmed();
+    QString motivo = ValoreNonSalvabile({{"NomeDbDovi", &nomeDovi},
+                                         {"TabBinaryDoc", &tabella},
+                                         {"NS_DD_Dovi", &serverDovi},
+                                         {"NomeDbStorico", &nomeStorico},
+                                         {"NS_DD_Storico", &serverStorico},
+                                         {"Documents_Path_Dovi", &archivio},
+                                         {"ImageViewer_Path", &visualizzatore}});
+    if (motivo.isEmpty())
+        motivo = ValoreNonPortabile({{"NomeDbDovi", &nomeDovi},
+                                     {"NS_DD_Dovi", &serverDovi},
+                                     {"NomeDbStorico", &nomeStorico},
+                                     {"NS_DD_Storico", &serverStorico}});
     if (!motivo.isEmpty()) {
         Dialoghi::Corrente().Messaggio(motivo, TitoloErrore, Icona::Critica);
         return;
     }
-    NomeDbDovi = m_ui->txtNomeDatabaseDovi->text().trimmed();
-    TabBinaryDoc = m_ui->txtTabBinaryDoc->text().trimmed();
-    NS_DD_Dovi = m_ui->txtNS_DD_Dovi->text().trimmed();
-    NomeDbStorico = m_ui->txtNomeDatabaseStorico->text().trimmed();
-    NS_DD_Storico = m_ui->txtNS_DD_Storico->text().trimmed();
-    Documents_Path_Dovi = m_ui->txtDirDocumentiDovi->text().trimmed();
-    ImageViewer_Path = m_ui->txtDirImageViewer->text().trimmed();
+    NomeDbDovi = nomeDovi;
+    TabBinaryDoc = tabella;
+    NS_DD_Dovi = serverDovi;
+    NomeDbStorico = nomeStorico;
+    NS_DD_Storico = serverStorico;
+    Documents_Path_Dovi = archivio;
+    ImageViewer_Path = visualizzatore;
     ProviderDovi = m_ui->OptProviderDoviSQL->isChecked() ? ProviderPostgreSQL : ProviderSQLite;
     StringaConnessione = CreaStringaConnessione(ProviderDovi, NomeDbDovi, NS_DD_Dovi);
     ProviderStorico = m_ui->OptProviderStoricoSQL->isChecked() ? ProviderPostgreSQL : ProviderSQLite;
@@ -227,12 +238,16 @@ bool SySManSettings::Chiusura()
                 TitoloDomanda, Icona::Domanda, Pulsanti::SiNo) == Risposta::No)
             return false;
 
-        const bool login = StessoTesto(UtenteCorrente, UtenteWindows);
+        // Shown by a login that could not use the main database, nobody is logged in, whoever was last:
+        // the login runs again. The administrator's menu comes back only to the administrator who
+        // logged in by typing; anybody else logs in again.
+        const bool login =
+            m_connessioneFallita || StessoTesto(UtenteCorrente, UtenteWindows) || !UtenteAmministratore();
         QString motivo;
         // The main database could not be used last time. The settings may just have been mended, so
         // the connection is tried first; only when it still fails is leaving the program offered, as
         // the login would only bring the user back here.
-        if (login && m_connessioneFallita &&
+        if (m_connessioneFallita &&
             !ProvaConnessione(NomeDbDovi, ProviderDovi, StringaConnessione, motivo)) {
             if (Dialoghi::Corrente().Messaggio(QStringLiteral("Impossibile connettersi al database 'Dovi'.") +
                                                    u'\n' + motivo + u'\n' +

@@ -486,7 +486,7 @@ struct Albero::NodiInAttesa
     }
 };
 
-void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, int livello)
+void Albero::LeggiDocumenti(bool estesa, const Sql& ricerca, std::optional<int> livello)
 {
     using namespace QueryAlbero;
     NodiInAttesa attesa;
@@ -665,8 +665,9 @@ bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const Q
     // The nodes are built away from the widget and shown together at the end: no view update per node.
     QTreeWidget* vista = mTreeView;
     try {
-        const int livello =
-            ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente), true).toInt();
+        // Read as stored: a missing or unreadable level must not read as 0, the widest access.
+        const std::optional<int> livello =
+            LivelloVisibilita(ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente)));
         Pulisci(TitoloAlbero1, TipologiaAlbero);
         QTreeWidgetItem* radice = vista && vista->topLevelItemCount() > 0 ? vista->takeTopLevelItem(0) : nullptr;
         mTreeView = nullptr;

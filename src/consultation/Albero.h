@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+#include <optional>
+
 class ListaImmagini;
 
 // A node that cannot be added (its parent is not in the tree, or its key already is). It reaches the
@@ -115,7 +117,7 @@ private:
     void AggiungiRadice(const QString& testo1, const QString& Tipologia);
     struct NodiInAttesa;
     // The document nodes of a rebuild, below the directions already in the tree.
-    void LeggiDocumenti(bool estesa, const Sql& ricerca, int livello);
+    void LeggiDocumenti(bool estesa, const Sql& ricerca, std::optional<int> livello);
     QTreeWidgetItem* NuovoNodo(QTreeWidgetItem* padre, const QString& chiave, const QString& testo, int immagine);
     void ImpostaImmagine(QTreeWidgetItem* nodo, int immagine);
     int IndiceImmagine(const QString& chiave) const;

@@ -67,8 +67,8 @@ public:
     // A click on a node (and an arrow key), with the modifier held: none, Shift or Ctrl.
     void VG1_Click(Qt::KeyboardModifiers modificatori);
     void VG1_DblClick();
-    // The registration window annulled or removed the document selected here.
-    void TogliDocumentoCorrente();
+    // The registration window annulled or removed the document that "Modifica" opened: its node goes.
+    void TogliDocumentoModificato();
 
     // The items of the tree's popup menu that the selection enables or disables.
     QAction* SMElimina() const { return m_elimina; }
@@ -122,4 +122,6 @@ private:
     Sql m_filtroRicerca;
     // The node last selected without a modifier: where a Shift range starts (0: none).
     int IndexPartenza = 0;
+    // The key of the node of the document "Modifica" opened in the registration window.
+    QString m_chiaveModificata;
 };

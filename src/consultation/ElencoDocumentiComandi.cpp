@@ -219,7 +219,7 @@ void ElencoDocumenti::SMModifica_Click()
         Inserimento& finestra = Inserimento::Corrente();
         connect(&finestra, &Inserimento::RitornaAllaConsultazione, this, &QWidget::show, Qt::UniqueConnection);
         // An annulled or removed document leaves the tree.
-        connect(&finestra, &Inserimento::DocumentoTolto, this, &ElencoDocumenti::TogliDocumentoCorrente,
+        connect(&finestra, &Inserimento::DocumentoTolto, this, &ElencoDocumenti::TogliDocumentoModificato,
                 Qt::UniqueConnection);
         try {
             DocumentoCorrente().ReLoad(1, chiave, QStringLiteral("Ri-Compilato"), QString());
@@ -228,14 +228,20 @@ void ElencoDocumenti::SMModifica_Click()
             Inserimento::Reimposta();
             throw;
         }
+        // The node of the document opened, not the tree's current item, which a right-button press
+        // may have moved elsewhere.
+        const QTreeWidgetItem* nodo =
+            AlberoDocumenti().Nodo(AlberoDocumenti().Print_mMultiselezione(1).toString().trimmed().toInt());
+        m_chiaveModificata = nodo ? Albero::Chiave(nodo) : QString();
         attesa.reset();
         hide();
         finestra.show();
     });
 }
 
-void ElencoDocumenti::TogliDocumentoCorrente()
+void ElencoDocumenti::TogliDocumentoModificato()
 {
-    if (const QTreeWidgetItem* nodo = m_ui->VG1->currentItem())
+    if (const QTreeWidgetItem* nodo = AlberoDocumenti().NodoDaChiave(m_chiaveModificata))
         AlberoDocumenti().TogliAdHocDaAlbero(Albero::Indice(nodo));
+    m_chiaveModificata.clear();
 }

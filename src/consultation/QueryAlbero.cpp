@@ -47,11 +47,15 @@ Sql UnaDistribuzione(const Sql& ricerca, const Sql& condizione)
 }
 
 // What the extensive search shows of a document, on one of its distribution rows: through another user's
-// row or none, a level the user may see; or distributed to the user, urgent or for information.
-Sql VisibileEsteso(const QString& utente, int livello)
+// row or none, a level the user may see; or distributed to the user, urgent or for information. A user
+// without a level sees only the latter.
+Sql VisibileEsteso(const QString& utente, std::optional<int> livello)
 {
-    return Sql(" ((E.Visibilita >= ") + V(livello) + Sql(" AND (X.Utente <> ") + V(utente) +
-           Sql(" OR X.Utente IS NULL)) OR (X.Utente = ") + V(utente) + Sql(" AND") + UrgenteOConoscenza + Sql(")) ");
+    const Sql delUtente = Sql("(X.Utente = ") + V(utente) + Sql(" AND") + UrgenteOConoscenza + Sql(")");
+    if (!livello)
+        return Sql(" ") + delUtente + Sql(" ");
+    return Sql(" ((E.Visibilita >= ") + V(*livello) + Sql(" AND (X.Utente <> ") + V(utente) +
+           Sql(" OR X.Utente IS NULL)) OR ") + delUtente + Sql(") ");
 }
 
 Sql ConAnd(const Sql& ricerca) { return ricerca.isEmpty() ? Sql() : ricerca + Sql(" AND"); }
@@ -103,13 +107,13 @@ Sql DocumentiPersonali(const QString& utente, const Sql& ricerca)
            Sql(" ((") + SenzaCommessa + Sql("AND") + UrgenteOConoscenza + Sql(") OR") + inCartella + Sql(")");
 }
 
-Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, int livello)
+Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, std::optional<int> livello)
 {
     return ColonneDocumento + Sql("1, NULL ") + DaRegistro + Sql("WHERE") + Visibilita + SenzaCommessa +
            Sql("AND ") + UnaDistribuzione(ConAnd(ricerca), VisibileEsteso(utente, livello));
 }
 
-Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, int livello)
+Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, std::optional<int> livello)
 {
     const Sql r = ConAnd(ricerca);
     // A folder shows when one of its documents passes the search on one of its rows and is of a level the

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace QueryAlbero {
 
 // The user's visibility level, as Elem.
@@ -58,13 +60,13 @@ Sql ParolaChiave(qint64 commessa);
 Sql DocumentiPersonali(const QString& utente, const Sql& ricerca);
 
 // The extensive search, documents without a job order: each document once, when it was distributed to the
-// user (urgent or for information) or, through other users' rows or none, its level is at least `livello`.
-// Up to ColStato.
-Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, int livello);
+// user (urgent or for information) or, through other users' rows or none, its level is at least `livello`
+// (without a level, only the former). Up to ColStato.
+Sql EstesaSenzaCommessa(const QString& utente, const Sql& ricerca, std::optional<int> livello);
 
 // The extensive search, documents of the job orders the user did not put aside. Each row shows its folder;
 // the document itself when ColDistribuzione is 1. One row per document and job order that the extensive
 // search shows, and one for each row of the user of another kind (its folder only).
-Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, int livello);
+Sql EstesaDiCommesse(const QString& utente, const Sql& ricerca, std::optional<int> livello);
 
 } // namespace QueryAlbero

@@ -3,7 +3,11 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 Recordset RsPrincipale, RsSecondario, RsTerzo, RsQuarto;
 
@@ -143,11 +147,34 @@ int ContaRecord(Recordset& rs)
     return righe;
 }
 
+bool TransazioneInCorso(Connessione& cn)
+{
+    if (!cn.Aperta())
+        return false;
+    const QVariant h = cn.Database().driver()->handle();
+    if (cn.motore() == Motore::SQLite && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+        return db && sqlite3_get_autocommit(db) == 0;
+    }
+    // QPSQL names the type by the struct behind the typedef.
+    if (cn.motore() == Motore::PostgreSQL &&
+        (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)) {
+        PGconn* c = *static_cast<PGconn* const*>(h.constData());
+        return c && PQtransactionStatus(c) != PQTRANS_IDLE;
+    }
+    return false;
+}
+
 Transazione::Transazione(Connessione& cn) : m_cn(cn)
 {
     if (!cn.Aperta())
         throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
-    Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
+    // One name serves every level: a savepoint's name refers to the innermost one that holds it.
+    m_interna = TransazioneInCorso(cn);
+    if (m_interna)
+        Esegui(cn, Sql("SAVEPOINT dovi_interna"));
+    else
+        Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
     m_attiva = true;
 }
 
@@ -156,7 +183,12 @@ Transazione::~Transazione()
     if (!m_attiva || !m_cn.Aperta())
         return;
     try {
-        Esegui(m_cn, Sql("ROLLBACK"));
+        if (m_interna) {
+            Esegui(m_cn, Sql("ROLLBACK TO SAVEPOINT dovi_interna"));
+            Esegui(m_cn, Sql("RELEASE SAVEPOINT dovi_interna"));
+        } else {
+            Esegui(m_cn, Sql("ROLLBACK"));
+        }
     } catch (const ErroreDatabase&) {
         // The connection is gone; nothing was confirmed.
     }
@@ -166,7 +198,7 @@ void Transazione::Conferma()
 {
     if (!m_attiva)
         return;
-    Esegui(m_cn, Sql("COMMIT"));
+    Esegui(m_cn, m_interna ? Sql("RELEASE SAVEPOINT dovi_interna") : Sql("COMMIT"));
     m_attiva = false;
 }
 

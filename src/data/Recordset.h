@@ -60,8 +60,13 @@ QVariant ValoreSingolo(Connessione& cn, const Sql& sql, bool numerico = false);
 // Number of rows of an open recordset (reads it again); the recordset is left on its first row.
 int ContaRecord(Recordset& rs);
 
+// True when a transaction is open on the connection (its own or a Transazione's).
+bool TransazioneInCorso(Connessione& cn);
+
 // Several statements that happen together or not at all. The destructor rolls back what was not confirmed.
-// On SQLite the write lock is taken at the start (BEGIN IMMEDIATE).
+// On SQLite the write lock is taken at the start (BEGIN IMMEDIATE). Opened while another transaction is
+// open on the connection, it is a savepoint of that one: rolling it back undoes its own statements only,
+// and what it confirms is kept only when the outer transaction is confirmed.
 class Transazione
 {
 public:
@@ -83,4 +88,5 @@ public:
 private:
     Connessione& m_cn;
     bool m_attiva = false;
+    bool m_interna = false; // a savepoint of a transaction already open
 };

@@ -269,10 +269,8 @@ void ElencoCommesse::Segna(QTableWidget* griglia, bool nonInteresse)
 QString ElencoCommesse::DescrizionePerEtichetta(const QString& committente, bool daGrigliaInteresse)
 {
     if (!daGrigliaInteresse)
-        return committente.left(60) + QStringLiteral("...");
-    if (committente.size() <= 60)
-        return committente;
-    return committente.left(40) + QStringLiteral("... ") + committente.right(18);
+        return PrimiCaratteri(committente, 60) + QStringLiteral("...");
+    return DescrizioneAccorciata(committente);
 }
 
 void ElencoCommesse::Seleziona(QTableWidget* griglia)

@@ -177,6 +177,12 @@ void Pianificazione::PopulateForm(QTableWidget* griglia) const
             griglia->setItem(i, c, cella);
         }
     }
+    // The short columns (number, state, dates) are never cut: each is as wide as its widest text.
+    for (int c : {1, 3, 4, 5}) {
+        const int pianificata = griglia->columnWidth(c);
+        griglia->resizeColumnToContents(c);
+        griglia->setColumnWidth(c, std::max(pianificata, griglia->columnWidth(c)));
+    }
     if (m_correnti.Conteggio() > 0)
         griglia->setCurrentCell(m_correnti.Conteggio() - 1, 1);
 }

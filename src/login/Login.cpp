@@ -65,16 +65,16 @@ Menu& MenuCollegato()
     return Menu::Corrente();
 }
 
-// Shows the settings dialog (modally at start-up); its closing runs the login again or shows the
-// administrator's menu.
-void MostraImpostazioni(bool modale, bool connessioneFallita = false)
+// Shows the settings dialog (modally at start-up); its closing runs the login again, of the kind that
+// could not connect (typed after "Cambia utente"), or shows the administrator's menu.
+void MostraImpostazioni(bool modale, bool connessioneFallita = false, bool richiestaPSWD = false)
 {
     SySManSettings& dialogo = SySManSettings::Corrente();
     QObject::connect(
         &dialogo, &SySManSettings::Chiusa, &dialogo,
-        [](SySManSettings::Seguito seguito) {
+        [richiestaPSWD](SySManSettings::Seguito seguito) {
             if (seguito == SySManSettings::RipetiLogin)
-                Login::Corrente().Caricamento(false);
+                Login::Corrente().Caricamento(richiestaPSWD);
             else
                 MenuCollegato().MostraAmministratore();
         },
@@ -126,6 +126,7 @@ void Login::Form_Load()
 
 void Login::Caricamento(bool RichiestaPSWD)
 {
+    m_richiestaPSWD = RichiestaPSWD;
     Disconnessione();
     const int aperte = Connessione();
     if ((aperte & 1) == 0) {
@@ -266,7 +267,7 @@ void Login::cmdOk_Click()
 
 void Login::Autorizzazioni()
 {
-    MenuCollegato().MostraSystemManager(StessoTesto(UtenteCorrente, u"amministratore"));
+    MenuCollegato().MostraSystemManager(UtenteAmministratore());
 }
 
 void Login::LasciaLogin(Esito esito)
@@ -279,7 +280,7 @@ void Login::LasciaLogin(Esito esito)
         menu.activateWindow();
     } else {
         hide();
-        MostraImpostazioni(false, true);
+        MostraImpostazioni(false, true, m_richiestaPSWD);
     }
 }
 

@@ -57,6 +57,9 @@ private:
     void AttendiDigitazione(QWidget* fuoco);
 
     const QScopedPointer<Ui::Login> m_ui;
+    // The kind of login under way: typed (after "Cambia utente") or by login name. A login that could
+    // not connect is of the same kind once the settings dialog closes.
+    bool m_richiestaPSWD = false;
 };
 
 // The name the secretariat's login maps to.

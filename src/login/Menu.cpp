@@ -93,6 +93,9 @@ void Menu::cmdNuovoDocumento_Click()
         CursoreAttesa attesa;
         Inserimento& finestra = Inserimento::Corrente();
         connect(&finestra, &Inserimento::RitornaAlMenu, this, &QWidget::show, Qt::UniqueConnection);
+        // An annulled or removed document closes on the consultation window, which is opened for it.
+        connect(&finestra, &Inserimento::RitornaAllaConsultazione, this, &Menu::cmdGestione_Click,
+                Qt::UniqueConnection);
         DocumentoCorrente().ReLoad(0, 0, QStringLiteral("Compilato"));
         hide();
         finestra.show();

@@ -277,18 +277,9 @@ bool UtenteSegreteria()
            (!impiegato.isEmpty() && StessoTesto(UtenteCorrente, impiegato));
 }
 
-bool UtenteAmministratore()
-{
-    return StessoTesto(UtenteCorrente, u"amministratore");
-}
-
 QString DescrizioneBreveCommessa(const QString& codice)
 {
     if (codice.isEmpty())
         return {};
-    const qint64 lunghezza = ValoreSingolo(CnPrincipale, SqlLunghezzaDescrizioneCommessa(codice), true).toLongLong();
-    const QString descrizione = ValoreSingolo(CnPrincipale, SqlDescrizioneCommessa(codice)).toString();
-    if (lunghezza > 60)
-        return descrizione.left(40) + QStringLiteral("... ") + descrizione.right(18);
-    return descrizione;
+    return DescrizioneAccorciata(ValoreSingolo(CnPrincipale, SqlDescrizioneCommessa(codice)).toString());
 }

@@ -192,7 +192,6 @@ QString TestoData(const QVariant& valore);
 QDate DataDaTesto(const QString& testo);
 // The secretariat's user: "segreteria" or the installation's protocol clerk, without case.
 bool UtenteSegreteria();
-bool UtenteAmministratore();
 // A job order's description as its label shows it: whole up to 60 characters, else the first 40,
 // "... " and the last 18; "" when there is no such job order.
 QString DescrizioneBreveCommessa(const QString& codice);

@@ -284,15 +284,14 @@ void Inserimento::ControllaLunghezza(QLineEdit* testo, const QString& colonna)
     const bool oggetto = colonna == QLatin1String("Oggetto");
     const qsizetype limite = oggetto ? 250 : 100;
     // Counted in characters, as the database does: a character outside the basic plane is never split.
-    const QList<uint> caratteri = testo->text().toUcs4();
-    if (caratteri.size() <= limite)
+    if (NumeroCaratteri(testo->text()) <= limite)
         return;
     Dialoghi::Corrente().Messaggio(oggetto ? QStringLiteral("Il testo inserito per l'Oggetto supera i 250 caratteri e "
                                                             "verrà troncato")
                                            : QStringLiteral("Il testo inserito per i Riferimenti supera i 100 caratteri "
                                                             "e verrà troncato"),
                                    {}, Icona::Informazione);
-    testo->setText(QString::fromUcs4(reinterpret_cast<const char32_t*>(caratteri.constData()), limite));
+    testo->setText(PrimiCaratteri(testo->text(), limite));
 }
 
 void Inserimento::ChiediPropostaDistribuzione(int tab)

@@ -111,12 +111,6 @@ Sql SqlDistribuzioneDocumento(qint64 nrProtocollo)
            V(nrProtocollo) + Sql(" ORDER BY i.Utente");
 }
 
-Sql SqlLunghezzaDescrizioneCommessa(const QString& codice)
-{
-    return Sql("SELECT length(Descrizione) AS Elem FROM Commesse WHERE ") + QueryCommesse::SqlCodiceCommessa() + Sql(" = ") +
-           V(codice);
-}
-
 Sql SqlDescrizioneCommessa(const QString& codice)
 {
     return Sql("SELECT Descrizione AS Elem FROM Commesse WHERE ") + QueryCommesse::SqlCodiceCommessa() + Sql(" = ") + V(codice);

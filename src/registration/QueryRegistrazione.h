@@ -41,8 +41,7 @@ Sql SqlAggiornaTipoDocFile(qint64 nrProtocollo, const QString& tipoDoc);
 // The recipients of a stored document, by user.
 Sql SqlDistribuzioneDocumento(qint64 nrProtocollo);
 
-// A job order found by its code ("0012-2007"): the length of its description, and the description.
-Sql SqlLunghezzaDescrizioneCommessa(const QString& codice);
+// The description of a job order found by its code ("0012-2007").
 Sql SqlDescrizioneCommessa(const QString& codice);
 // Visibility level of a type and activity pair.
 Sql SqlVisibilita(const QString& tipologia, const QString& attivita);

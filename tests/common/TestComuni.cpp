@@ -243,6 +243,89 @@ private slots:
         QVERIFY(!ScriviFileImpostazioni(dir.filePath("manca/prova.cfg"), {{"A", "1"}}, &errore));
     }
 
+    // What the writer puts in the file, the reader gives back: a comma goes between quotes, a value
+    // that no line could hold is refused and the file stays as it was.
+    void ScritturaVirgoleEControllo_data()
+    {
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QByteArray>("riga"); // empty: refused
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("virgola")
+            << "Via dell'Industria, 12 - 20121 Milano (MI)"
+            << QByteArray("\"IndirizzoPostale = Via dell'Industria, 12 - 20121 Milano (MI)\"\r\n") << "";
+        QTest::newRow("virgolette senza virgola")
+            << "Studio \"Alfa\"" << QByteArray("IndirizzoPostale = Studio \"Alfa\"\r\n") << "";
+        QTest::newRow("a capo")
+            << "Via Roma 1\nRagioneSociale = Altra" << QByteArray()
+            << "il valore di IndirizzoPostale non può contenere un a capo né altri caratteri di "
+               "controllo";
+        QTest::newRow("carattere nullo")
+            << QStringLiteral("Via") + QChar(0) + QStringLiteral("Roma") << QByteArray()
+            << "il valore di IndirizzoPostale non può contenere un a capo né altri "
+               "caratteri di controllo";
+        QTest::newRow("virgola e virgolette")
+            << "Via \"Roma\", 1" << QByteArray()
+            << "il valore di IndirizzoPostale non può contenere insieme una "
+               "virgola e le virgolette (\")";
+    }
+    void ScritturaVirgoleEControllo()
+    {
+        QFETCH(QString, valore);
+        QFETCH(QByteArray, riga);
+        QFETCH(QString, motivo);
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath("installazione.cfg");
+        const QByteArray prima = "RagioneSociale = Studio Tecnico Srl\r\n";
+        QVERIFY(ScriviFileImpostazioni(percorso, {{"RagioneSociale", "Studio Tecnico Srl"}}));
+        QString errore;
+        const bool scritto = ScriviFileImpostazioni(
+            percorso, {{"RagioneSociale", "Studio Tecnico Srl"}, {"IndirizzoPostale", valore}}, &errore);
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray contenuto = f.readAll();
+        if (riga.isEmpty()) {
+            QVERIFY(!scritto);
+            QCOMPARE(errore, motivo);
+            QCOMPARE(contenuto, prima);
+            return;
+        }
+        QVERIFY2(scritto, qPrintable(errore));
+        QCOMPARE(contenuto, prima + riga);
+        Installazione& i = Installazione::Corrente();
+        QVERIFY(i.Leggi(percorso));
+        QCOMPARE(i.RagioneSociale, QStringLiteral("Studio Tecnico Srl"));
+        QCOMPARE(i.IndirizzoPostale, valore);
+    }
+
+    // Files written in the Windows code page are read in it, whole, when they are not UTF-8.
+    void LetturaWindows1252_data()
+    {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("UTF-8") << QByteArray("CittaMittente = Forl\xc3\xac\r\n") << "Forlì";
+        QTest::newRow("lettere accentate") << QByteArray("CittaMittente = Forl\xec\r\n") << "Forlì";
+        QTest::newRow("euro e virgolette curve") << QByteArray("CittaMittente = \x80 \x93"
+                                                               "Forl\xec\x94\r\n")
+                                                 << QStringLiteral("€ “Forlì”");
+        QTest::newRow("UTF-8 altrove, non qui")
+            << QByteArray("RagioneSociale = Citt\xc3\xa0\r\nCittaMittente = Forl\xec\r\n") << "Forlì";
+        QTest::newRow("sequenza troncata in fondo") << QByteArray("CittaMittente = Forl\xc3") << "ForlÃ";
+    }
+    void LetturaWindows1252()
+    {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, atteso);
+        QTemporaryDir dir;
+        const QString percorso = dir.filePath("installazione.cfg");
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenuto);
+        f.close();
+        Installazione& i = Installazione::Corrente();
+        QVERIFY(i.Leggi(percorso));
+        QCOMPARE(i.CittaMittente, atteso);
+    }
+
     void Installazione_()
     {
         QTemporaryDir dir;

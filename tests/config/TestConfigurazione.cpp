@@ -211,6 +211,38 @@ private slots:
                  QStringLiteral("Provider=SQLite;Data Source=/srv/storico/storico.sqlite"));
     }
 
+    // A file of the Windows installations, in their code page, keeps its letters when saved again.
+    void Windows1252RiscrittoInUtf8()
+    {
+        Scrivi("Documents_Path_Dovi = C:\\Archivio\\Qualit\xe0 \x96 2007\r\nTabBinaryDoc = TbBinary\r\n");
+        QVERIFY(LeggiConfigurazione());
+        QCOMPARE(Documents_Path_Dovi, QStringLiteral("C:\\Archivio\\Qualità – 2007"));
+        QVERIFY(SalvaConfigurazione());
+        QVERIFY(
+            Contenuto().contains("Documents_Path_Dovi = C:\\Archivio\\Qualit\xc3\xa0 \xe2\x80\x93 2007\r\n"));
+        QVERIFY(!Contenuto().contains("\xef\xbf\xbd"));
+        AzzeraConfigurazione();
+        QVERIFY(LeggiConfigurazione());
+        QCOMPARE(Documents_Path_Dovi, QStringLiteral("C:\\Archivio\\Qualità – 2007"));
+    }
+
+    // A value that the file could not give back is not written: the old file stays, with a message.
+    void SalvaRifiutaIlNonRileggibile()
+    {
+        Completa();
+        QVERIFY(SalvaConfigurazione());
+        const QByteArray prima = Contenuto();
+        TabBinaryDoc = QStringLiteral("TbBinary\nTabBinaryDoc = Utenti");
+        QVERIFY(!SalvaConfigurazione());
+        QCOMPARE(Contenuto(), prima);
+        QCOMPARE(m_dialoghi->mostrati.size(), 1);
+        QCOMPARE(
+            m_dialoghi->UltimoMessaggio(),
+            QStringLiteral("Impossibile scrivere il file di configurazione '%1': il valore di TabBinaryDoc "
+                           "non può contenere un a capo né altri caratteri di controllo.")
+                .arg(PercorsoConfigurazione()));
+    }
+
     void RegolaStringa_data()
     {
         QTest::addColumn<QString>("provider");

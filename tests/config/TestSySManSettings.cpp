@@ -182,6 +182,88 @@ private slots:
         QCOMPARE(Casella(qPrintable(casella))->text(), QStringLiteral("a.db;Data Source=/altro"));
     }
 
+    // Whatever "Salva" writes, the next reading of config.cfg gives back whole; a value that the file
+    // cannot hold so is refused like a ';' (nothing changes or is written, the box keeps it).
+    void SalvaERilettura_data()
+    {
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("messaggio"); // empty: saved and read back
+        const QString controllo =
+            QStringLiteral("Il valore di %1 non può contenere un a capo né altri caratteri di controllo.");
+        QTest::newRow("virgola nell'archivio") << "txtDirDocumentiDovi"
+                                               << "demo/archivio, 2007"
+                                               << "";
+        QTest::newRow("virgole e blank") << "txtNS_DD_Dovi"
+                                         << "/srv/a , b ,c"
+                                         << "";
+        QTest::newRow("solo una virgola") << "txtTabBinaryDoc"
+                                          << ","
+                                          << "";
+        QTest::newRow("virgolette senza virgola") << "txtDirImageViewer"
+                                                  << "/opt/\"vista\"/bin"
+                                                  << "";
+        QTest::newRow("virgolette all'inizio") << "txtNomeDatabaseStorico"
+                                               << "\"storico\".db"
+                                               << "";
+        QTest::newRow("uguale e virgola") << "txtNomeDatabaseDovi"
+                                          << "a=b, c=d"
+                                          << "";
+        QTest::newRow("una riga in più")
+            << "txtTabBinaryDoc"
+            << "TbBinary\nTabBinaryDoc = Utenti" << controllo.arg("TabBinaryDoc");
+        QTest::newRow("ritorno carrello") << "txtNS_DD_Storico"
+                                          << "/srv\rNS_DD_Dovi = /altro" << controllo.arg("NS_DD_Storico");
+        QTest::newRow("tabulazione interna") << "txtDirDocumentiDovi"
+                                             << "/home/a\tb" << controllo.arg("Documents_Path_Dovi");
+        QTest::newRow("escape") << "txtDirImageViewer"
+                                << "/usr/bin/\x1b[2Jeog" << controllo.arg("ImageViewer_Path");
+        QTest::newRow("virgola e virgolette")
+            << "txtDirDocumentiDovi"
+            << "/srv/\"a\", b"
+            << "Il valore di Documents_Path_Dovi non può contenere insieme una virgola e le virgolette (\").";
+    }
+    void SalvaERilettura()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, valore);
+        QFETCH(QString, messaggio);
+        const QHash<QString, QString*> impostazioni = {
+            {"txtNomeDatabaseDovi", &NomeDbDovi},     {"txtTabBinaryDoc", &TabBinaryDoc},
+            {"txtNS_DD_Dovi", &NS_DD_Dovi},           {"txtNomeDatabaseStorico", &NomeDbStorico},
+            {"txtNS_DD_Storico", &NS_DD_Storico},     {"txtDirDocumentiDovi", &Documents_Path_Dovi},
+            {"txtDirImageViewer", &ImageViewer_Path},
+        };
+        Completa();
+        QVERIFY(SalvaConfigurazione());
+        const QByteArray prima = Contenuto();
+        SySManSettings::MostraNonModale();
+        Casella(qPrintable(casella))->setText(valore);
+        Pulsante("cmdSalva")->click();
+        if (!messaggio.isEmpty()) {
+            QCOMPARE(m_dialoghi->Messaggi().size(), 1);
+            QCOMPARE(m_dialoghi->UltimoMessaggio(), messaggio);
+            QCOMPARE(m_dialoghi->Messaggi().first().titolo, QStringLiteral("Errore:"));
+            QCOMPARE(Contenuto(), prima);
+            QVERIFY(*impostazioni.value(casella) != valore);
+            QCOMPARE(Casella(qPrintable(casella))->text(), valore);
+            return;
+        }
+        QVERIFY(m_dialoghi->Messaggi().isEmpty());
+        // Read back as the next start reads it: every box comes back as it was saved.
+        QStringList salvati;
+        for (auto it = impostazioni.cbegin(); it != impostazioni.cend(); ++it)
+            salvati << it.key() + u'=' + *it.value();
+        AzzeraConfigurazione();
+        QVERIFY(LeggiConfigurazione());
+        QCOMPARE(*impostazioni.value(casella), valore);
+        QStringList letti;
+        for (auto it = impostazioni.cbegin(); it != impostazioni.cend(); ++it)
+            letti << it.key() + u'=' + *it.value();
+        QCOMPARE(letti, salvati);
+        QVERIFY(m_dialoghi->Messaggi().isEmpty());
+    }
+
     void RegolaOpzioni_data()
     {
         QTest::addColumn<QString>("coppia");
@@ -327,8 +409,9 @@ private slots:
                                                     << "mrossi" << 0 << false << QStringList{"login(0)"};
         QTest::newRow("amministratore digitato") << true << false << L{} << "amministratore"
                                                  << "mrossi" << 0 << false << QStringList{"menu"};
+        // Only the administrator gets the administrator's menu back.
         QTest::newRow("segreteria") << true << false << L{} << "Segreteria"
-                                    << "gbianchi" << 0 << false << QStringList{"menu"};
+                                    << "gbianchi" << 0 << false << QStringList{"login(0)"};
         QTest::newRow("connessione fallita, esce") << true << true << L{Risposta::Si} << ""
                                                    << "" << 1 << false << QStringList{"fine"};
         QTest::newRow("connessione fallita, resta") << true << true << L{Risposta::No} << ""

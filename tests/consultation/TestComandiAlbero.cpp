@@ -12,6 +12,7 @@
 #include "registration/Inserimento.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -269,6 +270,28 @@ private slots:
         // An annulled document leaves the tree.
         QVERIFY(registrazione);
         Q_EMIT registrazione->DocumentoTolto();
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{2, 3}));
+    }
+
+    // A right-button press on another node moves the tree's current item there, while "Modifica" opens
+    // the selected document: when that document is annulled, its own node leaves the tree.
+    void modificaAnnullatoTogliDocumentoAperto_data() { RigheMotori(); }
+    void modificaAnnullatoTogliDocumentoAperto()
+    {
+        if (!Prepara())
+            return;
+        Seleziona({1});
+        auto* vg1 = m_finestra->findChild<QTreeWidget*>(QStringLiteral("VG1"));
+        QTest::mouseClick(vg1->viewport(), Qt::RightButton, {}, vg1->visualItemRect(NodoDocumento(2)).center());
+        QCOMPARE(vg1->currentItem(), NodoDocumento(2));
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        m_finestra->SMModifica_Click();
+        QVERIFY2(Inserimento::Caricato(), qPrintable(m_dialoghi.UltimoMessaggio()));
+        QCOMPARE(DocumentoCorrente().NrProtocollo().toInt(), 101);
+        Esegui(CnPrincipale, Sql("UPDATE tbControlli SET Stato = 'Annullato' WHERE NrProtocollo = 101"));
+        Inserimento::Corrente().close();
+        QTRY_VERIFY(m_finestra->isVisible());
         QCOMPARE(DocumentiNellAlbero(), (QList<int>{2, 3}));
     }
 };

@@ -316,6 +316,44 @@ private slots:
         QVERIFY(!C<QCheckBox>("CheckActivity")->isChecked());
     }
 
+    // A user whose level is missing, Null or not a number is offered in the extensive lists what a level
+    // above every document's offers: the values of the documents addressed to him.
+    void listeSenzaLivello_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("modifica");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            const QString e = NomeMotore(m) + QStringLiteral(": ");
+            QTest::newRow(qPrintable(e + "livello nullo"))
+                << m << QStringLiteral("UPDATE Utenti SET Visibilita = NULL WHERE Identifier = 'mrossi'");
+            QTest::newRow(qPrintable(e + "senza riga"))
+                << m << QStringLiteral("DELETE FROM Utenti WHERE Identifier = 'mrossi'");
+        }
+        // Only the database file keeps a text in an integer column.
+        QTest::newRow("SQLite: livello non numerico")
+            << Motore::SQLite << QStringLiteral("UPDATE Utenti SET Visibilita = 'alto' WHERE Identifier = 'mrossi'");
+    }
+    void listeSenzaLivello()
+    {
+        QFETCH(QString, modifica);
+        if (!Prepara())
+            return;
+        auto liste = [this] {
+            C<QCheckBox>("CheckExtensiveSearch")->setChecked(false);
+            C<QCheckBox>("CheckExtensiveSearch")->setChecked(true);
+            QStringList voci;
+            for (const char* nome : {"cmbMittente", "cmbNumero", "cmbCommessa", "cmbTipologia", "cmbAttivita"})
+                voci << QString::fromLatin1(nome) << Voci(C<QComboBox>(nome));
+            return voci;
+        };
+        const QStringList livello2 = liste();
+        Esegui(CnPrincipale, Sql("UPDATE Utenti SET Visibilita = 4 WHERE Identifier = 'mrossi'"));
+        const QStringList minimo = liste();
+        QVERIFY(minimo != livello2);
+        Esegui(CnPrincipale, Sql(modifica));
+        QCOMPARE(liste(), minimo);
+    }
+
     // The rules that keep every box in step with its input and its line.
     void regolePannello_data() { RigheMotori(); }
     void regolePannello()

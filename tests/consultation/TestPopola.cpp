@@ -322,9 +322,45 @@ private Q_SLOTS:
         QCOMPARE(Dump(albero), Radice(QStringLiteral("ATTIVI"), Ricevuta));
         QVERIFY(albero.Popola(Sql(), QStringLiteral("RICERCA ESTESA"),
                               QStringLiteral("restesa"), true));
-        // Level 0 (no row): every document of a job order nobody excluded for this user.
-        QCOMPARE(albero.NumeroNodi(), 3 + 2 + 6 + 2 + 1 + 6);
+        // No row, so no level: nothing is addressed to this user, and nothing is shown by level.
+        QCOMPARE(Dump(albero), Radice(QStringLiteral("RICERCA ESTESA"), Restesa));
         QCOMPARE(m_dialoghi.mostrati.size(), 0);
+    }
+
+    // A user whose level is missing, Null or not a number has the least access in the extensive search:
+    // the documents addressed to him, as with a level above every document's, never those of level 1.
+    void estesaSenzaLivello_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<Sql>("modifica");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            const QString e = NomeMotore(m) + QStringLiteral(": ");
+            QTest::newRow(qPrintable(e + "livello nullo"))
+                << m << Sql("UPDATE Utenti SET Visibilita = NULL WHERE Identifier = 'mrossi'");
+            QTest::newRow(qPrintable(e + "senza riga")) << m << Sql("DELETE FROM Utenti WHERE Identifier = 'mrossi'");
+        }
+        // Only the database file keeps a text in an integer column.
+        QTest::newRow("SQLite: livello non numerico")
+            << Motore::SQLite << Sql("UPDATE Utenti SET Visibilita = 'alto' WHERE Identifier = 'mrossi'");
+    }
+    void estesaSenzaLivello()
+    {
+        QFETCH(Sql, modifica);
+        DATABASE_DELLA_RIGA();
+        CaricaRegistro();
+        UtenteCorrente = QStringLiteral("mrossi");
+        Albero& albero = AlberoDocumenti();
+        Esegui(CnPrincipale, Sql("UPDATE Utenti SET Visibilita = 4 WHERE Identifier = 'mrossi'"));
+        QVERIFY(albero.Popola(Sql(), QStringLiteral("RICERCA ESTESA"), QStringLiteral("restesa"), true));
+        const QStringList minimo = Dump(albero);
+        // Document 12 (level 1) reaches mrossi only by level.
+        QVERIFY(!minimo.contains(Documento(12, 2, SH, DirIn)));
+        QVERIFY(minimo.contains(Documento(1, 2, SH, DirIn)));
+
+        Esegui(CnPrincipale, modifica);
+        QVERIFY2(albero.Popola(Sql(), QStringLiteral("RICERCA ESTESA"), QStringLiteral("restesa"), true),
+                 qPrintable(m_dialoghi.UltimoMessaggio()));
+        QCOMPARE(Dump(albero), minimo);
     }
 
     // A distribution row of another kind than urgent or for information shows the document's folder to its

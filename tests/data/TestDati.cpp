@@ -404,6 +404,41 @@ private Q_SLOTS:
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT SUM(NrProtocollo) AS Elem FROM DocCommesse"), true).toInt(), 2);
     }
 
+    // A transaction opened inside another is a part of it: undone alone, kept only with the outer one.
+    void transazioneAnnidata_data() { RigheMotori(); }
+    void transazioneAnnidata()
+    {
+        DATABASE_DELLA_RIGA();
+        const Sql somma("SELECT COALESCE(SUM(NrProtocollo), 0) AS Elem FROM DocCommesse");
+        {
+            Transazione esterna(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (1, 'a')"));
+            {
+                Transazione annullata(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (2, 'b')"));
+            }
+            {
+                Transazione confermata(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (4, 'c')"));
+                confermata.Conferma();
+            }
+            QVERIFY(TransazioneInCorso(CnPrincipale));
+            QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), 5);
+        }
+        QVERIFY(!TransazioneInCorso(CnPrincipale));
+        QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), 0);
+        {
+            Transazione esterna(CnPrincipale);
+            {
+                Transazione interna(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (8, 'd')"));
+                interna.Conferma();
+            }
+            esterna.Conferma();
+        }
+        QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), 8);
+    }
+
     void normalizzaNumero_data()
     {
         QTest::addColumn<Motore>("motore");

@@ -462,6 +462,12 @@ void TestElencoCommesse::etichetta_data()
         << sessantuno << true << QString(20, u'a') + QString(20, u'b') + QStringLiteral("... ") + QString(17, u'c') + u'd';
     QTest::newRow("breve dal basso") << QStringLiteral("Comune") << false << QStringLiteral("Comune...");
     QTest::newRow("61 dal basso") << sessantuno << false << sessanta + QStringLiteral("...");
+    // Characters outside the basic plane count once and are never cut in half.
+    const QString faccia = QStringLiteral("\U0001F600");
+    QTest::newRow("31 emoji dall'alto, intero") << faccia.repeated(31) << true << faccia.repeated(31);
+    QTest::newRow("a e 60 emoji dall'alto")
+        << u'a' + faccia.repeated(60) << true << u'a' + faccia.repeated(39) + QStringLiteral("... ") + faccia.repeated(18);
+    QTest::newRow("61 emoji dal basso") << faccia.repeated(61) << false << faccia.repeated(60) + QStringLiteral("...");
 }
 
 void TestElencoCommesse::etichetta()

@@ -1,6 +1,7 @@
 // The phase closing after a delivery letter, and the planning lock, on both engines.
 
 #include "data/Utente.h"
+#include "common/Griglie.h"
 #include "joborders/ChiusuraFase.h"
 #include "joborders/Commesse.h"
 #include "joborders/Pianificazione.h"
@@ -267,6 +268,10 @@ void TestPianificazione::chiusura()
         QCOMPARE(g->item(2, 3)->text(), QStringLiteral("COMPLETATA"));
         QCOMPARE(g->item(2, 5)->text(), QStringLiteral("2007/06/12"));
         QCOMPARE(g->item(2, 1)->background().color(), QColor(Qt::white));
+        // The state and the dates show whole in their columns.
+        for (int r = 0; r < 3; ++r)
+            for (int c : {1, 3, 4, 5})
+                QVERIFY2(TestoTroncato(g, g->model()->index(r, c)).isEmpty(), qPrintable(g->item(r, c)->text()));
         // Nothing is written before the window closes.
         QCOMPARE(LeggiFase(70000).stato, QStringLiteral("ATTIVATA"));
     }

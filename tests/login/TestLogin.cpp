@@ -161,6 +161,8 @@ private slots:
     void accessoPerOgniNome();
     void cambiaUtenteChiedeSempre_data() { RigheMotori(); }
     void cambiaUtenteChiedeSempre();
+    void cambiaUtenteSenzaDatabase_data() { RigheMotori(); }
+    void cambiaUtenteSenzaDatabase();
     void storicoIrraggiungibile_data() { RigheMotori(); }
     void storicoIrraggiungibile();
     void principaleIrraggiungibile_data();
@@ -394,6 +396,49 @@ void TestLogin::cambiaUtenteChiedeSempre()
     Digita(QStringLiteral("mrossi"), PasswordProva);
     QVERIFY(MenuMostrato());
     QVERIFY(!SystemManagerVisibile());
+}
+
+// "Cambia utente" while the main database cannot be reached logs the user out: the settings dialog is
+// all that shows, and its closing, once the database is back, asks for a typed login again, never the
+// administrator's menu.
+void TestLogin::cambiaUtenteSenzaDatabase()
+{
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    AggiungiUtente(2, QStringLiteral("mario rossi"), QStringLiteral("ITM"), HashProva());
+    Avvia();
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdCambiaUtente"), Qt::LeftButton);
+    Digita(QStringLiteral("mario rossi"), PasswordProva);
+    QVERIFY(MenuMostrato());
+    QCOMPARE(UtenteCorrente, QStringLiteral("mario rossi"));
+
+    QVERIFY(a.db.Raggiungibile(false));
+    a.dialoghi.Pulisci();
+    QTest::mouseClick(Controllo<QPushButton>(Menu::Corrente(), "cmdCambiaUtente"), Qt::LeftButton);
+    QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+    QVERIFY2(a.dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Impossibile connettersi al database 'Dovi'.")),
+             qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(ImpostazioniMostrate());
+    QVERIFY(!LoginMostrato());
+    QVERIFY(!MenuMostrato());
+
+    QVERIFY(a.db.Raggiungibile(true));
+    a.dialoghi.Pulisci();
+    QTest::mouseClick(Controllo<QPushButton>(SySManSettings::Corrente(), "cmdEsci"), Qt::LeftButton);
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(!ImpostazioniMostrate());
+    QVERIFY(!SySManMenu::Caricato() || !SySManMenu::Corrente().isVisible());
+    QVERIFY(!MenuMostrato());
+    QVERIFY(CnPrincipale.Aperta());
+    // The typed login that "Cambia utente" asked for: both boxes empty.
+    QVERIFY(LoginMostrato());
+    QVERIFY(Controllo<QLineEdit>(Login::Corrente(), "txtName")->text().isEmpty());
+    QVERIFY(Controllo<QLineEdit>(Login::Corrente(), "txtPSWD")->text().isEmpty());
+    Digita(QStringLiteral("mario rossi"), PasswordProva);
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(MenuMostrato());
+    QVERIFY(!SystemManagerVisibile());
+    QCOMPARE(a.terminazioni, 0);
 }
 
 void TestLogin::storicoIrraggiungibile()

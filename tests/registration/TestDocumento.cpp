@@ -377,21 +377,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codice");
         QTest::addColumn<QString>("etichetta");
         QTest::addColumn<QString>("oggetto");
+        QTest::addColumn<QString>("descrizione");
         const QString breve61 = Descrizione61.left(40) + QStringLiteral("... ") + Descrizione61.right(18);
+        // Characters outside the basic plane count once and are never cut in half.
+        const QString faccia = QStringLiteral("\U0001F600");
+        const QString faccie31 = faccia.repeated(31);
+        const QString a60 = u'a' + faccia.repeated(60);
         const struct
         {
             const char* caso;
-            QString digitato, codice, etichetta, oggetto;
+            QString digitato, codice, etichetta, oggetto, descrizione;
         } casi[] = {
-            {"60 caratteri", QStringLiteral("12-2007"), QStringLiteral("0012-2007"), Descrizione60, Descrizione60},
-            {"61 caratteri", QStringLiteral("1005-06"), QStringLiteral("1005-2006"), breve61, Descrizione61},
+            {"31 emoji", QStringLiteral("12-2007"), QStringLiteral("0012-2007"), faccie31, faccie31, faccie31},
+            {"a e 60 emoji", QStringLiteral("12-2007"), QStringLiteral("0012-2007"),
+             u'a' + faccia.repeated(39) + QStringLiteral("... ") + faccia.repeated(18), a60, a60},
+            {"60 caratteri", QStringLiteral("12-2007"), QStringLiteral("0012-2007"), Descrizione60, Descrizione60, {}},
+            {"61 caratteri", QStringLiteral("1005-06"), QStringLiteral("1005-2006"), breve61, Descrizione61, {}},
             {"numero sotto mille", QStringLiteral("7-7"), QStringLiteral("0007-2007"), QStringLiteral("Ponte sull'Adda"),
-             QStringLiteral("Ponte sull'Adda")},
-            {"inesistente", QStringLiteral("8-2007"), QString(), QString(), QString()},
-            {"testo qualsiasi", QStringLiteral("abc"), QString(), QString(), QString()},
+             QStringLiteral("Ponte sull'Adda"), {}},
+            {"inesistente", QStringLiteral("8-2007"), QString(), QString(), QString(), {}},
+            {"testo qualsiasi", QStringLiteral("abc"), QString(), QString(), QString(), {}},
         };
         for (const auto& c : casi)
-            PerMotore(c.caso, [&](QTestData& riga) { riga << c.digitato << c.codice << c.etichetta << c.oggetto; });
+            PerMotore(c.caso, [&](QTestData& riga) {
+                riga << c.digitato << c.codice << c.etichetta << c.oggetto << c.descrizione;
+            });
     }
     void updateCommessa()
     {
@@ -400,6 +410,10 @@ private Q_SLOTS:
         QFETCH(QString, codice);
         QFETCH(QString, etichetta);
         QFETCH(QString, oggetto);
+        QFETCH(QString, descrizione);
+        if (!descrizione.isEmpty())
+            Esegui(CnPrincipale,
+                   Sql("UPDATE Commesse SET Descrizione = ") + V(descrizione) + Sql(" WHERE NrProtocollo = 1"));
         Inserimento& w = CaricaFinestra();
         Documento& doc = DocumentoCorrente();
         doc.ReLoad(0, 0, QStringLiteral("Compilato"));

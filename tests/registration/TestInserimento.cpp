@@ -5,6 +5,7 @@
 
 #include "common/CampoData.h"
 #include "common/Colori.h"
+#include "consultation/ElencoDocumenti.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
 #include "login/Menu.h"
@@ -150,6 +151,32 @@ private Q_SLOTS:
         QVERIFY(!Inserimento::Caricato());
         QVERIFY(menu.isVisible());
         QCOMPARE(RigheLavoro(), QStringList());
+        Menu::Reimposta();
+    }
+
+    // A new document annulled meanwhile: its closing releases it and shows the consultation window,
+    // opened for the purpose; closing that brings the menu back.
+    void nuovoDocumentoAnnullato_data() { RigheMotori(); }
+    void nuovoDocumentoAnnullato()
+    {
+        AMBIENTE();
+        Menu& menu = Menu::Corrente();
+        menu.show();
+        Controllo<QPushButton>(&menu, "cmdNuovoDocumento")->click();
+        QVERIFY(Inserimento::Caricato());
+        QCOMPARE(RigheLavoro().size(), 1);
+        Esegui(CnPrincipale, Sql("UPDATE tbControlli SET Stato = 'Annullato'"));
+        Inserimento::Corrente().close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Inserimento::Caricato());
+        QCOMPARE(RigheLavoro(), QStringList());
+        QVERIFY(!menu.isVisible());
+        QVERIFY(ElencoDocumenti::Caricato());
+        QVERIFY(ElencoDocumenti::Corrente().isVisible());
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        ElencoDocumenti::Corrente().close();
+        QVERIFY(menu.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Menu::Reimposta();
     }
 

@@ -208,6 +208,9 @@ public:
     QString Stringa() const;
     // Folder for files the test writes.
     QString Cartella() const { return m_dir.path(); }
+    // Makes the database unreachable for new connections (the file moved away, the server refusing
+    // connections to it), or reachable again; open connections are not touched.
+    bool Raggiungibile(bool raggiungibile);
 
 private:
     Motore m_motore;

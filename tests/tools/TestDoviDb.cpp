@@ -25,9 +25,11 @@ struct Esito
     QString err;
 };
 
-Esito DoviDb(const QStringList& argomenti, const QByteArray& ingresso = {})
+Esito DoviDb(const QStringList& argomenti, const QByteArray& ingresso = {},
+             const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(DOVI_DB_ESEGUIBILE), argomenti);
     Esito e;
     if (!p.waitForStarted(10000))
@@ -82,6 +84,17 @@ public:
     {
         return ValoreSingolo(cn, Sql("SELECT COUNT(*) AS Elem FROM ") + daDove, true).toInt();
     }
+    // The stored file of the template "Timbro", written into the folder under the name; its path, or
+    // the empty text when it could not be extracted.
+    QString EstraiTimbro(const QString& nomeFile)
+    {
+        const qint64 timbro =
+            ValoreSingolo(cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"),
+                          true)
+                .toLongLong();
+        const QString percorso = cartella.filePath(nomeFile);
+        return EstraiFileDaCampo(cn, QStringLiteral("tbModelli"), timbro, percorso) ? percorso : QString();
+    }
     // Runs a statement on the cluster's maintenance database; true when it worked.
     bool SulServer(const QString& istruzione, int* conteggio = nullptr)
     {
@@ -119,6 +132,8 @@ class TestDoviDb : public QObject
 private slots:
     void creaDemo_data();
     void creaDemo();
+    void sostituzioneInterrotta_data();
+    void sostituzioneInterrotta();
     void password_data();
     void password();
     void passwordIrriproducibile_data();
@@ -229,12 +244,8 @@ void TestDoviDb::creaDemo()
         for (const QString& s : segnalibri)
             QVERIFY2(xml.contains(QStringLiteral("w:name=\"%1\"").arg(s)), qPrintable(s + " in " + codice));
     }
-    const qint64 timbro =
-        ValoreSingolo(b.cn, Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = 'Timbro'"),
-                      true)
-            .toLongLong();
-    const QString fileTimbro = b.cartella.filePath(QStringLiteral("timbro.bmp"));
-    QVERIFY(EstraiFileDaCampo(b.cn, QStringLiteral("tbModelli"), timbro, fileTimbro));
+    const QString fileTimbro = b.EstraiTimbro(QStringLiteral("timbro.bmp"));
+    QVERIFY(!fileTimbro.isEmpty());
     QVERIFY(!QImage(fileTimbro, "BMP").isNull());
 
     // The register: every document has its stored file under its label, numbers run from 1 each year.
@@ -297,6 +308,90 @@ void TestDoviDb::creaDemo()
         QCOMPARE(b.Conta(QStringLiteral("pg_largeobject_metadata")), 0);
 }
 
+void TestDoviDb::sostituzioneInterrotta_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<bool>("uccisa"); // killed from outside while loading; else failing there
+    for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+        QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral("/errore nel caricamento"))) << m << false;
+        QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral("/kill -9 nel caricamento"))) << m << true;
+    }
+}
+
+// "crea --sostituisci --demo" that stops after the schema step leaves the old database whole: its
+// rows, its users' passwords and its stored files.
+void TestDoviDb::sostituzioneInterrotta()
+{
+    MOTORE_DELLA_RIGA();
+    QFETCH(bool, uccisa);
+    Bersaglio b(motore);
+    const Esito creato = DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--demo")}));
+    QVERIFY2(creato.codice == 0, qPrintable(creato.err));
+    QVERIFY(b.Apri());
+    Esegui(b.cn,
+           Sql("INSERT INTO tbModelli (Codice, Descrizione, Accessibile) VALUES ('Vecchio', 'Vecchio', 0)"));
+    const auto impronta = [&b] {
+        QStringList valori;
+        for (const char* tabella :
+             {"Utenti", "TbDocumenti", "TbBinary", "tbModelli", "Commesse", "DocInviati"})
+            valori << QString::number(b.Conta(QString::fromLatin1(tabella)));
+        valori << ValoreSingolo(
+                      b.cn, Sql("SELECT Password AS Elem FROM Utenti WHERE Identifier = 'amministratore'"))
+                      .toString();
+        if (b.motore == Motore::PostgreSQL)
+            valori << QString::number(b.Conta(QStringLiteral("pg_largeobject_metadata")));
+        return valori;
+    };
+    const QStringList prima = impronta();
+    const QString filePrima = b.EstraiTimbro(QStringLiteral("prima.bmp"));
+    QVERIFY(!filePrima.isEmpty());
+    ChiudiConnessione(b.cn);
+
+    const QStringList argomenti =
+        b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--sostituisci"), QStringLiteral("--demo"),
+                                             QStringLiteral("--utente-demo"), QStringLiteral("provademo")});
+    Esito esito;
+    if (uccisa) {
+        QProcess p;
+        p.start(QStringLiteral(DOVI_DB_ESEGUIBILE), argomenti);
+        QVERIFY(p.waitForStarted(10000));
+        // Its first line comes once the schema step is done, as the load begins.
+        QByteArray uscita;
+        while (!uscita.contains('\n') && p.waitForReadyRead(60000))
+            uscita += p.readAllStandardOutput();
+        QVERIFY2(uscita.contains('\n'), uscita.constData());
+        p.kill();
+        QVERIFY(p.waitForFinished(60000));
+        uscita += p.readAllStandardOutput();
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(!uscita.contains("Caricati i dati dimostrativi"), uscita.constData());
+    } else {
+        // The demonstration files are made in a temporary folder: a file where it should be makes the
+        // load fail.
+        const QString nonCartella = b.cartella.filePath(QStringLiteral("non-una-cartella"));
+        QFile f(nonCartella);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("TMPDIR"), nonCartella);
+        esito = DoviDb(argomenti, {}, ambiente);
+        QCOMPARE(esito.codice, 1);
+        QVERIFY2(esito.err.contains(QStringLiteral("cartella temporanea")), qPrintable(esito.err));
+    }
+
+    QVERIFY(b.Apri());
+    QCOMPARE(impronta(), prima);
+    QCOMPARE(b.Conta(QStringLiteral("tbModelli WHERE Codice = 'Vecchio'")), 1);
+    QCOMPARE(b.Conta(QStringLiteral("Utenti WHERE Identifier = 'provademo'")), 0);
+    const QString fileDopo = b.EstraiTimbro(QStringLiteral("dopo.bmp"));
+    QVERIFY(!fileDopo.isEmpty());
+    QFile a(filePrima), c(fileDopo);
+    QVERIFY(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+    QCOMPARE(c.readAll(), a.readAll());
+    if (!uccisa)
+        QVERIFY2(esito.err.contains(QStringLiteral("Il database è rimasto com'era.")), qPrintable(esito.err));
+}
+
 void TestDoviDb::password_data()
 {
     RigheMotori();
@@ -342,30 +437,42 @@ void TestDoviDb::password()
 
 void TestDoviDb::passwordIrriproducibile_data()
 {
+    QTest::addColumn<Motore>("motore");
     QTest::addColumn<QByteArray>("riga");
     QTest::addColumn<QString>("messaggio"); // empty: accepted
-    QTest::newRow("32767 caratteri") << QByteArray(32767, 'a') + '\n' << QString();
-    QTest::newRow("32768 caratteri") << QByteArray(32768, 'a') + '\n'
-                                     << QStringLiteral("la password supera i 32767 caratteri");
-    // Each emoji takes two of the box's units.
-    QTest::newRow("16384 emoji") << QByteArray("\xF0\x9F\x98\x80").repeated(16384) + '\n'
-                                 << QStringLiteral("la password supera i 32767 caratteri");
-    QTest::newRow("UTF-8 non valido") << QByteArray("abc\xFF\xFE\n")
-                                      << QStringLiteral("la password non è un testo UTF-8 valido.");
-    QTest::newRow("carattere nullo") << QByteArray("ab\0cd\n", 6)
-                                     << QStringLiteral("la password contiene il carattere nullo");
+    const QString nonValido = QStringLiteral("la password non è un testo UTF-8 valido.");
+    const QString troppoLunga = QStringLiteral("la password supera i 32767 caratteri");
+    const QList<std::tuple<const char*, QByteArray, QString>> casi = {
+        {"32767 caratteri", QByteArray(32767, 'a') + '\n', QString()},
+        {"32768 caratteri", QByteArray(32768, 'a') + '\n', troppoLunga},
+        // Each emoji takes two of the box's units.
+        {"16384 emoji", QByteArray("\xF0\x9F\x98\x80").repeated(16384) + '\n', troppoLunga},
+        {"UTF-8 non valido", QByteArray("abc\xFF\xFE\n"), nonValido},
+        // A sequence cut short by the end of the line is as invalid as a wrong byte.
+        {"UTF-8 troncato in fondo", QByteArray("caf\xe9\n"), nonValido},
+        {"euro troncato in fondo", QByteArray("abc\xe2\x82\n"), nonValido},
+        {"troncato, senza a capo", QByteArray("abc\xf0\x9f\x98"), nonValido},
+        {"carattere nullo", QByteArray("ab\0cd\n", 6),
+         QStringLiteral("la password contiene il carattere nullo")},
+    };
+    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        for (const auto& [nome, riga, messaggio] : casi)
+            QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(QLatin1String(nome), NomeMotore(m))))
+                << m << riga << messaggio;
 }
 
 // A password that the login box could never reproduce is refused with a message and a failure code,
 // and the stored hash stays as it was.
 void TestDoviDb::passwordIrriproducibile()
 {
+    MOTORE_DELLA_RIGA();
     QFETCH(QByteArray, riga);
     QFETCH(QString, messaggio);
-    Bersaglio b(Motore::SQLite);
+    Bersaglio b(motore);
     QCOMPARE(DoviDb(b.Argomenti(QStringLiteral("crea"))).codice, 0);
     QVERIFY(b.Apri());
-    Esegui(b.cn, Sql("INSERT INTO Utenti (ID, Identifier, Password) VALUES (1, 'Segreteria', 'prima')"));
+    Esegui(b.cn, Sql("INSERT INTO Utenti (ID, Identifier, UF, InForza, Visibilita, Password) VALUES (1, "
+                     "'Segreteria', 'SCA', 1, 1, 'prima')"));
     const Esito e = DoviDb(
         b.Argomenti(QStringLiteral("password"), {QStringLiteral("--utente"), QStringLiteral("Segreteria")}), riga);
     const QString memorizzata =

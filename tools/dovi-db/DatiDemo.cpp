@@ -847,7 +847,7 @@ QList<PasswordDemo> CaricaDatiDemo(Connessione& cn, const QString& utenteDemo)
         throw ErroreDatabase(
             QStringLiteral("Impossibile creare una cartella temporanea per i file dimostrativi."));
     QList<PasswordDemo> password;
-    // All or nothing: a failure leaves the tables empty, as CreaSchema made them.
+    // All or nothing; inside the caller's transaction, a part of it.
     Transazione t(cn);
     const QHash<QString, Persona> persone = CaricaUtenti(cn, utenteDemo, password);
     CaricaAnagrafiche(cn);

@@ -17,7 +17,8 @@ struct PasswordDemo
 // Fills the empty tables with users, companies, job orders and their phases, document classes,
 // templates and a register of documents with their files and distributions. `utenteDemo` is the
 // login name that is added as a user of unit "ITM", so that it logs in automatically.
-// Every active user gets a fresh random password, returned here. Throws ErroreDatabase.
+// Every active user gets a fresh random password, returned here. Throws ErroreDatabase, and then
+// nothing of the data stays.
 QList<PasswordDemo> CaricaDatiDemo(Connessione& cn, const QString& utenteDemo);
 
 // A random password of `lunghezza` characters, without look-alike characters.

@@ -247,7 +247,6 @@ int Crea(const QCommandLineParser& p, const Destinazione& d)
         return Errore(errore);
 
     int esito = Riuscito;
-    bool schemaCreato = false;
     try {
         if (SchemaPresente(cn) && !sostituisci) {
             ChiudiConnessione(cn);
@@ -255,12 +254,19 @@ int Crea(const QCommandLineParser& p, const Destinazione& d)
                 QStringLiteral("Il database contiene già le tabelle di Dovi: usare --sostituisci per "
                                "sostituirle."));
         }
+        // The old tables go, the new ones come and the demonstration data fill them in one
+        // transaction: a failure, or the process killed half-way, leaves the database as it was.
+        Transazione t(cn);
         CreaSchema(cn, sostituisci);
-        schemaCreato = true;
+        QList<PasswordDemo> password;
+        if (demo) {
+            Out() << "Caricamento dei dati dimostrativi..." << Qt::endl;
+            password = CaricaDatiDemo(cn, utenteDemo);
+        }
+        t.Conferma();
         Out() << "Create le tabelle di Dovi nel database " << d.database << " (" << d.provider << ", "
               << d.server << ")." << Qt::endl;
         if (demo) {
-            const QList<PasswordDemo> password = CaricaDatiDemo(cn, utenteDemo);
             Out() << "Caricati i dati dimostrativi; utente del sistema: " << utenteDemo << Qt::endl;
             Out() << "Password dimostrative (mostrate solo ora, memorizzate come impronta argon2id):"
                   << Qt::endl;
@@ -269,14 +275,12 @@ int Crea(const QCommandLineParser& p, const Destinazione& d)
         }
     } catch (const ErroreDatabase& e) {
         esito = Errore(e.Descrizione());
-        if (schemaCreato)
-            Err() << "Le tabelle sono state create senza i dati dimostrativi: ripetere il comando con "
-                     "--sostituisci."
-                  << Qt::endl;
+        if (!creato)
+            Err() << "Il database è rimasto com'era." << Qt::endl;
     }
     ChiudiConnessione(cn);
-    // A file made for a schema that could not be created holds nothing of value.
-    if (esito != Riuscito && creato && !schemaCreato && d.motore == Motore::SQLite)
+    // A file made for a database that could not be created holds nothing of value.
+    if (esito != Riuscito && creato && d.motore == Motore::SQLite)
         QFile::remove(d.FileSqlite());
     return esito;
 }
@@ -328,7 +332,8 @@ int ImpostaPassword(const QCommandLineParser& p, const Destinazione& d)
             if (!vuota) {
                 std::string riga;
                 const bool letta = LeggiPassword(riga);
-                QStringDecoder utf8(QStringDecoder::Utf8);
+                // Stateless: a sequence cut short at the end of the line is an error too.
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
                 QString chiaro = utf8(QByteArrayView(riga.data(), static_cast<qsizetype>(riga.size())));
                 const bool nulla = riga.find('\0') != std::string::npos;
                 sodium_memzero(riga.data(), riga.size());
