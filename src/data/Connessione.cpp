@@ -148,6 +148,7 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
                 // A file that is not a database shows up at the first read.
                 ok = ok && EseguiPragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"),
                                         cn.m_ultimoErrore);
+                ok = ok && IndiciSottoRegolaMaiuscole(db, cn.m_ultimoErrore);
                 if (!ok)
                     db.close();
             }

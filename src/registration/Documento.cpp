@@ -3,6 +3,7 @@
 #include "common/Comuni.h"
 #include "common/Installazione.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "data/Utente.h"
 #include "platform/Dialoghi.h"
@@ -287,9 +288,9 @@ QDate DataDaTesto(const QString& testo)
 
 bool UtenteSegreteria()
 {
-    const QString utente = UtenteCorrente.toLower();
-    const QString impiegato = Installazione::Corrente().ImpiegatoSegreteria.toLower();
-    return utente == QLatin1String("segreteria") || (!impiegato.isEmpty() && utente == impiegato);
+    const QString& impiegato = Installazione::Corrente().ImpiegatoSegreteria;
+    return StessoTesto(UtenteCorrente, u"segreteria") ||
+           (!impiegato.isEmpty() && StessoTesto(UtenteCorrente, impiegato));
 }
 
 QString DescrizioneBreveCommessa(const QString& codice)

@@ -7,6 +7,7 @@
 #include "common/CampoData.h"
 #include "common/Colori.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "platform/Dialoghi.h"
 #include "registration/ControlloProcesso.h"
@@ -72,7 +73,7 @@ void Documento::VerifyProcess()
     situazione.segreteria = UtenteSegreteria();
     situazione.inIngresso = s.OptIn->isChecked();
     situazione.autoreORedattore =
-        UtenteCorrente == DatiOriginali.Autore || UtenteCorrente == DatiOriginali.Redattore;
+        StessoTesto(UtenteCorrente, DatiOriginali.Autore) || StessoTesto(UtenteCorrente, DatiOriginali.Redattore);
     const std::optional<EsitoProcesso> esito = DecisioneProcesso(situazione);
     if (!esito)
         return;

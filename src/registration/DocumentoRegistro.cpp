@@ -80,6 +80,8 @@ void Documento::Create()
     DatiCorrenti.Numero = NumeroQuattroCifre(numero);
     DatiCorrenti.NrProtocollo = qint32(chiave);
     ControlloCorrente.NrProtocollo = qint32(chiave);
+    ControlloCorrente.DoviLoginName = UtenteCorrente;
+    ControlloCorrente.WindowsLoginName = UtenteWindows;
     ControlloCorrente.Distribuzione = DatiCorrenti.Distribuzione;
     ControlloCorrente.LastOperation = ultimaOperazione;
     Update(QStringLiteral("Stato"), QStringLiteral("Prenotato"));
@@ -130,7 +132,10 @@ qint32 Documento::Send_Save(int IndiceTab)
             Esegui(CnPrincipale, SqlAggiornaTipoDocFile(ControlloCorrente.NrProtocollo, ControlloCorrente.TipoDoc));
             Esegui(CnPrincipale, SqlCancellaDistribuzione(d.Numero, d.Anno));
             if (!d.Distribuzione.isEmpty()) {
-                for (const QStringList& campi : StringaDistribuzione::Voci(d.Distribuzione)) {
+                // One row per person: a second entry for the same name in another case is folded into
+                // the first, also where the database has no unique index to refuse it.
+                for (const QStringList& campi :
+                     StringaDistribuzione::UnaVoltaPerPersona(StringaDistribuzione::Voci(d.Distribuzione))) {
                     // A fourth field (the loaded deleted flag) is left out: every recipient starts again.
                     Esegui(CnPrincipale, SqlInserisciDestinatario(campi.value(0), d.Numero, d.Anno, campi.value(1),
                                                                   campi.value(2)));

@@ -6,10 +6,12 @@
 
 #include "data/Dati.h"
 #include "data/FileInTabella.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 #include "joborders/ChiusuraFase.h"
+#include "support/Nomi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,7 +149,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("1|2007|Sopralluogo all'argine")});
         QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Nome FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
                  QStringList{QStringLiteral("%1|00001-2007").arg(chiave)});
-        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|Mario Rossi|Mariorossi|Prenotato").arg(chiave)});
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(chiave)});
 
         // Nothing composed: the next association asks for the file.
         ComponiLibero(w);
@@ -175,6 +177,75 @@ private Q_SLOTS:
         QCOMPARE(menu.size(), 1);
         QCOMPARE(RigheLavoro(), QStringList());
         QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE Anno = 2007")), QStringList{"1"});
+    }
+
+    // A user whose name has any letters, logged in under the name in another case, reserves,
+    // associates and transmits; the reserved row holds the login names as they are; the user typed
+    // twice among the recipients gets one row of DocInviati, also in a database from before the
+    // unique index; nothing is left behind.
+    void registrazionePerOgniNome_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("memorizzato");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<bool>("vecchio");
+        for (const NomeInDueModi& n : NomiInDueModi)
+            for (const bool vecchio : {false, true})
+                PerMotore(qPrintable(QString::fromUtf8(n.caso) + (vecchio ? QStringLiteral(", database vecchio") : QString())),
+                          [&](QTestData& r) { r << n.memorizzato << n.digitato << vecchio; });
+    }
+    void registrazionePerOgniNome()
+    {
+        QFETCH(QString, memorizzato);
+        QFETCH(QString, digitato);
+        QFETCH(bool, vecchio);
+        AMBIENTE();
+        if (vecchio) {
+            Esegui(CnPrincipale, Sql("DROP INDEX ix_DocInviati_1"));
+            Esegui(CnPrincipale, Sql("CREATE INDEX ix_DocInviati_1 ON DocInviati (Numero, Anno)"));
+        }
+        if (!StessoTesto(memorizzato, QStringLiteral("mario rossi")))
+            Inserisci(QStringLiteral("Utenti"),
+                      {QStringLiteral("ID"), QStringLiteral("Identifier"), QStringLiteral("UF"), QStringLiteral("Sigla"),
+                       QStringLiteral("InForza"), QStringLiteral("Visibilita")},
+                      {10, memorizzato, "AUR", "ab", 1, 1});
+        const QString windows = QStringLiteral("winutente");
+        AmbienteRegistrazione::Accedi(digitato, windows);
+        ModelloLibero();
+        Inserimento& w = NuovoDocumento();
+        Documento& doc = DocumentoCorrente();
+        QWidget* p = Pagina(w, 0);
+        QListWidget* inseriti = Controllo<QListWidget>(p, "ListUtentiInseriti");
+        inseriti->clear();
+        inseriti->addItem(Voce(QStringLiteral("laura bianchi"), QStringLiteral("Urgente"), QStringLiteral("Non Letto")));
+        inseriti->addItem(Voce(memorizzato, QStringLiteral("Per conoscenza"), QStringLiteral("Non Letto")));
+        inseriti->addItem(Voce(digitato, QStringLiteral("Urgente"), QStringLiteral("Non Letto")));
+        doc.UpdateDistribution();
+        QCOMPARE(doc.Stato(), QStringLiteral("Compilato"));
+        QVERIFY(Controllo<QPushButton>(p, "cmdPrenota")->isEnabled());
+
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        const qint64 chiave = doc.DatiCorrenti.NrProtocollo;
+        QVERIFY(chiave > 0);
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|%2|%3|Prenotato").arg(chiave).arg(digitato, windows)});
+        ComponiLibero(w);
+        a.dialoghi.file.enqueue(ScriviFile(a.db.Cartella(), QStringLiteral("lettera.pdf"), "%PDF"));
+        Controllo<QPushButton>(p, "cmdAssocia")->click();
+        QCOMPARE(doc.Stato(), QStringLiteral("Associato"));
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(p, "cmdTrasmetti")->click();
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        QCOMPARE(doc.Stato(), QStringLiteral("Distribuito"));
+        // The first entry of the person stays; the writer's own copy is read and deleted.
+        QStringList righe = Distribuzione(1, 2007);
+        righe.sort();
+        QStringList attese{QStringLiteral("laura bianchi|Urgente|Non Letto|0"),
+                           memorizzato + QStringLiteral("|Per conoscenza|Letto|1")};
+        attese.sort();
+        QCOMPARE(righe, attese);
+        Chiudi(w);
+        QCOMPARE(RigheLavoro(), QStringList());
     }
 
     // The next number of the transmission date's year, whatever today is.
