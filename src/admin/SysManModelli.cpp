@@ -22,6 +22,13 @@
 
 namespace {
 
+void ModelloNonRiprodotto()
+{
+    Dialoghi::Corrente().Messaggio(QStringLiteral("Non è stato possibile riprodurre il documento.") + u'\n' +
+                                       QStringLiteral("Contattare l'amministratore di sistema."),
+                                   TitoloErrore, Icona::Nessuna, Pulsanti::Ok);
+}
+
 const QString TabellaModelli = QStringLiteral("tbModelli");
 const QString TitoloInserimento = QStringLiteral("Inserimento di un nuovo modello");
 
@@ -321,12 +328,10 @@ void SysManModelli::VisualizzaModello()
         if (!ImageViewer_Path.isEmpty() && tipoDoc.toLower().startsWith(QLatin1String("tif")))
             riprodotto = Shell::Corrente().ApriVisualizzatore(ImageViewer_Path, copia);
         else
-            riprodotto = Shell::Corrente().Apri(copia);
+            riprodotto = Shell::Corrente().Apri(copia, ModelloNonRiprodotto);
     }
     if (!riprodotto)
-        dialoghi.Messaggio(QStringLiteral("Non è stato possibile riprodurre il documento.") + u'\n' +
-                               QStringLiteral("Contattare l'amministratore di sistema."),
-                           TitoloErrore, Icona::Nessuna, Pulsanti::Ok);
+        ModelloNonRiprodotto();
 }
 
 void SysManModelli::MSHFModelli_DblClick(int riga, int colonna)

@@ -6,6 +6,7 @@
 #include "config/Configurazione.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Utente.h"
 #include "platform/CursoreAttesa.h"
 #include "platform/Dialoghi.h"
@@ -240,7 +241,8 @@ bool SySManSettings::Chiusura()
         // Shown by a login that could not use the main database, nobody is logged in, whoever was last:
         // the login runs again. The administrator's menu comes back only to the administrator who
         // logged in by typing; anybody else logs in again.
-        const bool login = m_connessioneFallita || UtenteCorrente == UtenteWindows || !UtenteAmministratore();
+        const bool login =
+            m_connessioneFallita || StessoTesto(UtenteCorrente, UtenteWindows) || !UtenteAmministratore();
         QString motivo;
         // The main database could not be used last time. The settings may just have been mended, so
         // the connection is tried first; only when it still fails is leaving the program offered, as

@@ -212,8 +212,7 @@ void ElencoDocumenti::SMModifica_Click()
             ValoreSingolo(CnPrincipale, QueryRegistrazione::SqlRigaLavoroEsistente(chiave), true).toLongLong();
         if (chiave == 0 || occupato != 0) {
             attesa.reset();
-            Avviso(QStringLiteral("Il documento in oggetto non è accessibile.\r\nContattare l'Amministratore"),
-                   TitoloInformazione);
+            Avviso(DocumentoNonAccessibile, TitoloInformazione);
             return;
         }
         Inserimento& finestra = Inserimento::Corrente();
@@ -221,12 +220,18 @@ void ElencoDocumenti::SMModifica_Click()
         // An annulled or removed document leaves the tree.
         connect(&finestra, &Inserimento::DocumentoTolto, this, &ElencoDocumenti::TogliDocumentoModificato,
                 Qt::UniqueConnection);
+        bool caricato = false;
         try {
-            DocumentoCorrente().ReLoad(1, chiave, QStringLiteral("Ri-Compilato"), QString());
+            caricato = DocumentoCorrente().ReLoad(1, chiave, QStringLiteral("Ri-Compilato"), QString());
         } catch (...) {
             // A window that could not be prepared is not shown; this one stays.
             Inserimento::Reimposta();
             throw;
+        }
+        // Taken by someone else, or removed, since the check above: the refusal has been shown.
+        if (!caricato) {
+            Inserimento::Reimposta();
+            return;
         }
         // The node of the document opened, not the tree's current item, which a right-button press
         // may have moved elsewhere.

@@ -230,6 +230,7 @@ bool Connessione::Collega()
                 // A file that is not a database shows up at the first read.
                 ok = ok && EseguiPragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"),
                                         cn.m_ultimoErrore);
+                ok = ok && IndiciSottoRegolaMaiuscole(db, cn.m_ultimoErrore);
                 if (!ok)
                     db.close();
             }

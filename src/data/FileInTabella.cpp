@@ -4,12 +4,12 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "platform/Dialoghi.h"
+#include "platform/ScritturaFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -18,12 +18,8 @@
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -182,79 +178,40 @@ void SegnalaGruppo(const Gruppo& g)
         Segnala(n);
 }
 
-// A copy written out of the database: written beside its final name and renamed over it once complete,
-// so an old copy is replaced whole or not at all. The copies are for a viewer, a printer or the word
-// processor and need no durability, so there is no fsync; every write and the close are still checked,
-// so a full disk fails the extraction instead of leaving a short or empty copy.
+// A copy written out of the database, replacing an old copy whole or not at all (FileSostitutivo). The
+// copies are for a viewer, a printer or the word processor and need no durability, so there is no fsync;
+// every write and the close are still checked, so a full disk fails the extraction instead of leaving a
+// short or empty copy.
 class CopiaDiLavoro
 {
 public:
-    explicit CopiaDiLavoro(const QString& percorso) : m_percorso(QFile::encodeName(percorso))
+    explicit CopiaDiLavoro(const QString& percorso) : m_percorso(percorso), m_file(percorso)
     {
-        const QFileInfo info(percorso);
-        // A short hidden name: the final name may already be as long as a name can be.
-        for (int tentativo = 0; tentativo < 16 && m_fd < 0; ++tentativo) {
-            m_temporaneo = QFile::encodeName(info.absoluteDir().filePath(
-                QStringLiteral(".dovi-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
-            m_fd = ::open(m_temporaneo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (m_fd < 0) {
-            const int e = errno;
-            m_temporaneo.clear();
-            throw Errore("Impossibile creare il file", e);
-        }
-        // A copy that replaces another keeps its permissions.
-        struct stat vecchio;
-        if (::stat(m_percorso.constData(), &vecchio) == 0 && S_ISREG(vecchio.st_mode))
-            ::fchmod(m_fd, vecchio.st_mode & 07777);
+        QString motivo;
+        if (!m_file.Apri(&motivo))
+            throw Errore("Impossibile creare il file", motivo);
     }
-    ~CopiaDiLavoro()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_temporaneo.isEmpty())
-            ::unlink(m_temporaneo.constData());
-    }
-    CopiaDiLavoro(const CopiaDiLavoro&) = delete;
-    CopiaDiLavoro& operator=(const CopiaDiLavoro&) = delete;
 
     void Scrivi(const char* dati, qint64 n)
     {
-        while (n > 0) {
-            const ssize_t scritti = ::write(m_fd, dati, size_t(n));
-            if (scritti < 0 && errno == EINTR)
-                continue;
-            if (scritti <= 0)
-                throw Errore("Scrittura del file non riuscita", scritti < 0 ? errno : ENOSPC);
-            dati += scritti;
-            n -= scritti;
-        }
+        if (m_file.File().write(dati, n) != n)
+            throw Errore("Scrittura del file non riuscita", m_file.File().errorString());
     }
     void Conferma()
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        // Some file systems only report a write that did not fit when the file is closed.
-        if (::close(fd) != 0)
-            throw Errore("Scrittura del file non riuscita", errno);
-        if (::rename(m_temporaneo.constData(), m_percorso.constData()) != 0)
-            throw Errore("Impossibile sostituire il file", errno);
-        m_temporaneo.clear();
+        QString motivo;
+        if (!m_file.Conferma(false, &motivo))
+            throw Errore("Impossibile sostituire il file", motivo);
     }
 
 private:
-    ErroreDatabase Errore(const char* operazione, int numero) const
+    ErroreDatabase Errore(const char* operazione, const QString& motivo) const
     {
-        return ErroreDatabase(QStringLiteral("%1 '%2': %3")
-                                  .arg(QString::fromUtf8(operazione), QFile::decodeName(m_percorso),
-                                       QString::fromLocal8Bit(std::strerror(numero))));
+        return ErroreDatabase(QStringLiteral("%1 '%2': %3").arg(QString::fromUtf8(operazione), m_percorso, motivo));
     }
 
-    QByteArray m_percorso;
-    QByteArray m_temporaneo;
-    int m_fd = -1;
+    QString m_percorso;
+    FileSostitutivo m_file;
 };
 
 // Writes the copy on a thread of its own while the next answers arrive from the server, so receiving and
@@ -716,6 +673,12 @@ void CompressioneRapida(Connessione& cn)
     rs.Chiudi();
 }
 
+void FileVuoto(const QString& percorso)
+{
+    Dialoghi::Corrente().Messaggio(QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(percorso),
+                                   TitoloErrore, Icona::Esclamazione);
+}
+
 } // namespace
 
 QList<qint64> SequenzaBlocchi(qint64 n)
@@ -772,12 +735,16 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
     try {
         const QString nome = IdentificatoreTabella(tabella);
         const qint64 k = ChiaveNumerica(chiave);
-        // A file that cannot be read, or that the database cannot hold, changes nothing: the document
-        // keeps the file it had.
+        // A file that cannot be read, that is empty or that the database cannot hold changes nothing:
+        // the document or template keeps the file it had.
         QFile prova(percorso);
         if (!prova.open(QIODevice::ReadOnly))
             throw ErroreDatabase(
                 QStringLiteral("Impossibile leggere il file '%1': %2").arg(percorso, prova.errorString()));
+        if (prova.size() == 0) {
+            FileVuoto(percorso);
+            return false;
+        }
         ControllaDimensione(cn, percorso, prova.size());
         prova.close();
         const ImpostazioniDiMemorizzazione impostazioni(cn);
@@ -799,11 +766,15 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
             // would make SQLite read the whole file back into memory.
             return false;
         }
-        const bool caricato = CaricaFileInCampo(cn, percorso, nome, k);
-        // A document's replaced row stays even without content; a template keeps its old file and type.
-        if (caricato || binario)
-            transazione.Conferma();
-        return caricato;
+        // Emptied or gone since it was looked at: the transaction goes back, with the old row and its file.
+        if (!CaricaFileInCampo(cn, percorso, nome, k)) {
+            if (!QFileInfo::exists(percorso))
+                throw ErroreDatabase(QStringLiteral("Impossibile leggere il file '%1'").arg(percorso));
+            FileVuoto(percorso);
+            return false;
+        }
+        transazione.Conferma();
+        return true;
     } catch (const ErroreDatabase& e) {
         Dialoghi::Corrente().Messaggio(QStringLiteral("Errore imprevisto: ") + e.Descrizione(), TitoloErrore,
                                        Icona::Critica);

@@ -91,8 +91,9 @@ const std::vector<Tabella>& Definizioni()
           {QStringLiteral("Stato"), T::Testo, 20},
           {QStringLiteral("Eliminato"), T::Intero}},
          {},
-         // A user's rows hold all the document tree reads of them: no lookup in the table.
-         {{{QStringLiteral("Numero"), QStringLiteral("Anno")}},
+         // One row per person and document, whatever the case of the name. A user's rows hold all the
+         // document tree reads of them: no lookup in the table.
+         {{{QStringLiteral("Numero"), QStringLiteral("Anno"), QStringLiteral("Utente")}, true},
           {{QStringLiteral("Utente"), QStringLiteral("Eliminato"), QStringLiteral("Tipo"), QStringLiteral("Numero"),
             QStringLiteral("Anno"), QStringLiteral("Stato")}}}},
         {QStringLiteral("TbDocumenti_Models"),

@@ -1,11 +1,13 @@
 #include "data/Utente.h"
 
+#include "data/Maiuscole.h"
+
 QString UtenteCorrente;
 QString UtenteWindows;
 
 bool UtenteAmministratore()
 {
-    return UtenteCorrente.toLower() == QLatin1String("amministratore");
+    return StessoTesto(UtenteCorrente, u"amministratore");
 }
 
 std::optional<int> LivelloVisibilita(const QVariant& valore)

@@ -9,6 +9,7 @@
 #include "config/SySManSettings.h"
 #include "data/Connessione.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Password.h"
 #include "data/Recordset.h"
 #include "data/Utente.h"
@@ -89,7 +90,7 @@ void MostraImpostazioni(bool modale, bool connessioneFallita = false, bool richi
 QString UtenteDelLogin(const QString& nomeWindows)
 {
     const QString& impiegato = Installazione::Corrente().ImpiegatoSegreteria;
-    if (!impiegato.isEmpty() && nomeWindows.compare(impiegato, Qt::CaseInsensitive) == 0)
+    if (!impiegato.isEmpty() && StessoTesto(nomeWindows, impiegato))
         return NomeSegreteria;
     return nomeWindows;
 }

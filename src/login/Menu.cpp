@@ -156,7 +156,7 @@ void Menu::cmdImgFlussi_Click()
         }
     }
     // A file that could not be written is not opened: an older copy would show an outdated diagram.
-    if (!estratto || !Shell::Corrente().Apri(percorso))
+    if (!estratto || !Shell::Corrente().Apri(percorso, DocumentoNonVisualizzabile))
         DocumentoNonVisualizzabile();
 }
 

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 // The SANE scanner, in ScannerSane.cpp.
 Scanner& ScannerSane();
@@ -32,15 +31,22 @@ bool ScriviTiff(const QImage& immagine, const QString& percorso, QString* motivo
     const QFileInfo cartella(QFileInfo(percorso).absolutePath());
     if (!cartella.isDir())
         return fallito(QStringLiteral("la cartella non esiste"));
-    QSaveFile file(percorso);
+    FileSostitutivo file(percorso);
     QString perche;
-    if (!ApriScrittura(file, &perche))
+    if (!file.Apri(&perche))
         return fallito(cartella.isWritable() ? perche : QStringLiteral("la cartella non è scrivibile"));
-    QImageWriter scrittore(&file, "tiff");
+    QImageWriter scrittore(&file.File(), "tiff");
     scrittore.setCompression(1); // LZW
-    if (!scrittore.write(immagine))
-        return fallito(scrittore.errorString());
-    if (!ConfermaScrittura(file, &perche))
+    if (!scrittore.write(immagine)) {
+        // The TIFF writer tells nothing of a write the file refused (its reason is "Unknown error"):
+        // the file's own reason comes first.
+        if (file.File().error() != QFileDevice::NoError)
+            return fallito(file.File().errorString());
+        return fallito(scrittore.error() == QImageWriter::UnknownError
+                           ? QStringLiteral("la pagina non può essere codificata in formato TIFF")
+                           : scrittore.errorString());
+    }
+    if (!file.Conferma(true, &perche))
         return fallito(perche);
     return true;
 }

@@ -14,6 +14,10 @@
 #include <QProcess>
 #include <optional>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 // How long the helper may take to stop once asked, or to exit once it has given its result.
@@ -35,6 +39,15 @@ public:
     {
         QProcess aiutante;
         aiutante.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The helper holds the device: it must not outlive the program, even a killed one. The kernel
+        // kills it when the thread that starts it ends, and this thread waits for the helper anyway.
+        const pid_t programma = ::getpid();
+        aiutante.setChildProcessModifier([programma] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The program may have gone before the request was in place.
+            if (::getppid() != programma)
+                ::_exit(127);
+        });
         aiutante.start(ProgrammaScansione(), {dispositivo, percorso});
         if (!aiutante.waitForStarted())
             return {EsitoScansione::Fallita,

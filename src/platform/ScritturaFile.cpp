@@ -1,59 +1,106 @@
 #include "platform/ScritturaFile.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-bool Fallita(QSaveFile& file, const QString& causa, QString* motivo)
+QString Errno(int numero)
 {
-    if (motivo)
-        *motivo = causa;
-    file.cancelWriting();
-    // Commit after a cancel removes the temporary copy and leaves the old file alone.
-    file.commit();
-    return false;
+    return QString::fromLocal8Bit(std::strerror(numero));
 }
 
 } // namespace
 
-bool ApriScrittura(QSaveFile& file, QString* motivo)
+FileSostitutivo::FileSostitutivo(const QString& percorso) : m_percorso(QFile::encodeName(percorso)) {}
+
+FileSostitutivo::~FileSostitutivo()
 {
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return true;
-    if (motivo)
-        *motivo = file.errorString();
-    return false;
+    m_file.close();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporaneo.isEmpty())
+        ::unlink(m_temporaneo.constData());
 }
 
-bool ConfermaScrittura(QSaveFile& file, QString* motivo)
+bool FileSostitutivo::Apri(QString* motivo)
 {
-    if (!file.isOpen()) {
+    const QDir cartella = QFileInfo(QFile::decodeName(m_percorso)).absoluteDir();
+    // A short name: the final one may already be as long as a name can be. O_EXCL never follows a link.
+    for (int tentativo = 0; tentativo < 16 && m_fd < 0; ++tentativo) {
+        m_temporaneo = QFile::encodeName(cartella.filePath(
+            QStringLiteral(".dovi-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        m_fd = ::open(m_temporaneo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        const int e = errno;
+        m_temporaneo.clear();
         if (motivo)
-            *motivo = file.errorString();
+            *motivo = Errno(e);
         return false;
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return Fallita(file, file.errorString(), motivo);
-    // commit() syncs too but ignores a failure there; some file systems report a full disk only now.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL)
-        return Fallita(file, QString::fromLocal8Bit(std::strerror(errno)), motivo);
-    if (file.commit())
-        return true;
+    // A file that replaces another keeps its permissions; one that replaces a link gets its own.
+    struct stat vecchio;
+    if (::lstat(m_percorso.constData(), &vecchio) == 0 && S_ISREG(vecchio.st_mode))
+        ::fchmod(m_fd, vecchio.st_mode & 07777);
+    if (!m_file.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return Fallita(m_file.errorString(), motivo);
+    return true;
+}
+
+bool FileSostitutivo::Conferma(bool durevole, QString* motivo)
+{
+    if (m_fd < 0)
+        return Fallita(Errno(EBADF), motivo);
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+        return Fallita(m_file.errorString(), motivo);
+    m_file.close();
+    // Some file systems report a full disk only when the content is synced, or the file closed.
+    if (durevole && ::fsync(m_fd) != 0 && errno != EINVAL)
+        return Fallita(Errno(errno), motivo);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return Fallita(Errno(errno), motivo);
+    if (::rename(m_temporaneo.constData(), m_percorso.constData()) != 0)
+        return Fallita(Errno(errno), motivo);
+    m_temporaneo.clear();
+    return true;
+}
+
+bool FileSostitutivo::Fallita(const QString& causa, QString* motivo)
+{
     if (motivo)
-        *motivo = file.errorString();
+        *motivo = causa;
+    m_file.close();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporaneo.isEmpty())
+        ::unlink(m_temporaneo.constData());
+    m_temporaneo.clear();
     return false;
 }
 
 bool ScriviFileIntero(const QString& percorso, const QByteArray& dati, QString* motivo)
 {
-    QSaveFile file(percorso);
-    if (!ApriScrittura(file, motivo))
+    FileSostitutivo file(percorso);
+    if (!file.Apri(motivo))
         return false;
-    if (file.write(dati) != dati.size())
-        return Fallita(file, file.errorString(), motivo);
-    return ConfermaScrittura(file, motivo);
+    if (file.File().write(dati) != dati.size()) {
+        if (motivo)
+            *motivo = file.File().errorString();
+        return false;
+    }
+    return file.Conferma(true, motivo);
 }

@@ -1,21 +1,42 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
-class QSaveFile;
+// Files the program writes replace the old copy whole or not at all, a failed write is never reported
+// as success, and a write never lands anywhere but at the name it was given.
+//
+// The new content goes to a short hidden file in the same folder, which is renamed over the name once
+// complete. A rename replaces the folder entry itself: a symbolic link planted at the name (in a shared
+// job-order folder, say) is replaced by the new file and its target is left alone. QSaveFile cannot be
+// used for this: it follows such a link and overwrites its target.
+class FileSostitutivo
+{
+public:
+    explicit FileSostitutivo(const QString& percorso);
+    // A copy that was not confirmed is removed; the old file stays as it was.
+    ~FileSostitutivo();
+    FileSostitutivo(const FileSostitutivo&) = delete;
+    FileSostitutivo& operator=(const FileSostitutivo&) = delete;
 
-// Files the program writes replace the old copy whole or not at all, and a failed write is never
-// reported as success. QSaveFile alone does not promise that: a buffered QSaveFile (Qt 6.4) commits
-// after its final flush failed, so on a full disk a small file came out empty and commit() said true.
+    // Creates the hidden copy, without Qt's buffer so that a failed write shows in its result. False,
+    // with the reason, when it cannot be created.
+    bool Apri(QString* motivo = nullptr);
+    // Where the content goes once open.
+    QFile& File() { return m_file; }
+    // Puts the copy at the name when every write so far succeeded; `durevole`: only once its content
+    // reached the disk. Otherwise the copy goes and the reason is given.
+    bool Conferma(bool durevole, QString* motivo = nullptr);
 
-// Opens the file for writing without Qt's buffer, so that every write reaches the disk at once and a
-// failure shows in its result. False, with the reason, when it cannot be opened.
-bool ApriScrittura(QSaveFile& file, QString* motivo = nullptr);
+private:
+    bool Fallita(const QString& causa, QString* motivo);
 
-// Commits the file only when every write so far succeeded and its content reached the disk; otherwise
-// the new content is thrown away, the old file stays as it was and the reason is given.
-bool ConfermaScrittura(QSaveFile& file, QString* motivo = nullptr);
+    QByteArray m_percorso;
+    QByteArray m_temporaneo;
+    QFile m_file;
+    int m_fd = -1;
+};
 
-// The file at `percorso` becomes `dati`, whole, or stays as it was (false, with the reason).
+// The file at `percorso` becomes `dati`, whole, on the disk, or stays as it was (false, with the reason).
 bool ScriviFileIntero(const QString& percorso, const QByteArray& dati, QString* motivo = nullptr);

@@ -1,12 +1,16 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
+
+// How long after its start the opener's failure still means that no program took the file.
+constexpr qint64 EsitoAperturaMs = 15000;
 
 bool EstensioneUfficio(const QString& estensione)
 {
@@ -21,21 +25,40 @@ bool EstensioneUfficio(const QString& estensione)
 class ShellReale final : public Shell
 {
 public:
-    bool Apri(const QString& percorso) override
+    bool Apri(const QString& percorso, std::function<void()> nonAperto) override
     {
         if (!QFileInfo::exists(percorso))
             return false;
         // xdg-open reports through its exit code whether any program took the file; the asynchronous
-        // QDesktopServices call cannot tell "no program for this type" apart.
+        // QDesktopServices call cannot tell "no program for this type" apart. Without a desktop's own
+        // opener xdg-open runs the program itself and ends with it, so it is never waited for: the
+        // window goes on at once and a failure it reports soon comes back through `nonAperto`.
         const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        if (!xdg.isEmpty()) {
-            QProcess processo;
-            processo.start(xdg, {percorso});
-            if (!processo.waitForFinished(15000))
-                return true; // still running: a program has the file
-            return processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0;
+        if (xdg.isEmpty())
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+        // Not owned: it ends on its own, and the program it starts may outlive this one.
+        auto* processo = new QProcess;
+        processo->setProgram(xdg);
+        processo->setArguments({percorso});
+        processo->setStandardInputFile(QProcess::nullDevice());
+        processo->setStandardOutputFile(QProcess::nullDevice());
+        processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer avvio;
+        avvio.start();
+        QObject::connect(processo, &QProcess::finished, processo,
+                         [processo, avvio, nonAperto = std::move(nonAperto)](int codice, QProcess::ExitStatus stato) {
+                             processo->deleteLater();
+                             // Later, the exit code is the program's own, which says nothing of the start.
+                             const bool rifiutato = stato != QProcess::NormalExit || codice != 0;
+                             if (rifiutato && avvio.elapsed() < EsitoAperturaMs && nonAperto)
+                                 nonAperto();
+                         });
+        processo->start();
+        if (!processo->waitForStarted()) {
+            delete processo;
+            return false;
         }
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+        return true;
     }
 
     bool ApriMail(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }

@@ -3,8 +3,10 @@
 #include "common/Comuni.h"
 #include "common/Installazione.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "data/Utente.h"
+#include "platform/Dialoghi.h"
 #include "registration/Inserimento.h"
 #include "registration/QueryRegistrazione.h"
 
@@ -88,12 +90,20 @@ QString Documento::Stato() const
     return ValoreSingolo(CnPrincipale, SqlStatoDocumento(ControlloCorrente.NrProtocollo)).toString();
 }
 
-void Documento::ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDoc, const QString& Modello)
+bool Documento::ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDoc, const QString& Modello)
 {
     if (Modello.isEmpty())
         AzzeraDocumento();
     m_rigaInserita = false;
-    CaricaDocumento(ID_Documento, StatoDoc, Modello);
+    const Caricamento esito = CaricaDocumento(ID_Documento, StatoDoc, Modello);
+    if (esito != Caricamento::Riuscito) {
+        // Nothing of a document that cannot be edited stays in memory, and no window is prepared for it.
+        AzzeraDocumento();
+        Dialoghi::Corrente().Messaggio(esito == Caricamento::Occupato ? DocumentoNonAccessibile
+                                                                      : DocumentoInesistente,
+                                       TitoloInformazione, Icona::Esclamazione);
+        return false;
+    }
     try {
         ToForm(IndexAct, 1 - IndexAct, !Modello.isEmpty());
     } catch (...) {
@@ -108,6 +118,7 @@ void Documento::ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDo
         }
         throw;
     }
+    return true;
 }
 
 void Documento::ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocumento)
@@ -115,14 +126,15 @@ void Documento::ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocum
     CaricaDocumento(ChiaveDocumento, StatoDocumento, QString());
 }
 
-void Documento::CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello)
+Documento::Caricamento Documento::CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello)
 {
     if (!modello.isEmpty())
         CaricaModello(modello, stato);
     else if (nrProtocollo != 0)
-        CaricaEsistente(nrProtocollo, stato);
+        return CaricaEsistente(nrProtocollo, stato);
     else
         CaricaNuovo(stato);
+    return Caricamento::Riuscito;
 }
 
 void Documento::CaricaModello(const QString& modello, const QString& stato)
@@ -142,22 +154,25 @@ void Documento::CaricaModello(const QString& modello, const QString& stato)
                                                       ControlloCorrente.LastOperation));
 }
 
-void Documento::CaricaEsistente(qint32 nrProtocollo, const QString& stato)
+Documento::Caricamento Documento::CaricaEsistente(qint32 nrProtocollo, const QString& stato)
 {
     Recordset rs;
     ApriRecordset(rs, CnPrincipale, SqlDocumento(nrProtocollo));
-    if (rs.Aperto() && !rs.Fine()) {
-        DatiDocumento& o = DatiOriginali;
-        DatiDocumento& c = DatiCorrenti;
-        o.NrProtocollo = c.NrProtocollo = nrProtocollo;
-        Copia(o.Numero, c.Numero, rs.Valore(QStringLiteral("Numero")));
-        Copia(o.Anno, c.Anno, rs.Valore(QStringLiteral("Anno")));
-        CopiaData(o.DataRic, c.DataRic, rs.Valore(QStringLiteral("DataRic")));
-        CopiaData(o.DataDoc, c.DataDoc, rs.Valore(QStringLiteral("DataDoc")));
-        CopiaCatalogo(rs, o, c);
-        Copia(o.Annotazioni, c.Annotazioni, rs.Valore(QStringLiteral("Annotazioni")));
-        Copia(o.NoteSystemManager, c.NoteSystemManager, rs.Valore(QStringLiteral("NoteSystemManager")));
+    // A number without its register row has nothing to edit or to transmit: it takes no lock.
+    if (!rs.Aperto() || rs.Fine()) {
+        rs.Chiudi();
+        return Caricamento::Inesistente;
     }
+    DatiDocumento& o = DatiOriginali;
+    DatiDocumento& c = DatiCorrenti;
+    o.NrProtocollo = c.NrProtocollo = nrProtocollo;
+    Copia(o.Numero, c.Numero, rs.Valore(QStringLiteral("Numero")));
+    Copia(o.Anno, c.Anno, rs.Valore(QStringLiteral("Anno")));
+    CopiaData(o.DataRic, c.DataRic, rs.Valore(QStringLiteral("DataRic")));
+    CopiaData(o.DataDoc, c.DataDoc, rs.Valore(QStringLiteral("DataDoc")));
+    CopiaCatalogo(rs, o, c);
+    Copia(o.Annotazioni, c.Annotazioni, rs.Valore(QStringLiteral("Annotazioni")));
+    Copia(o.NoteSystemManager, c.NoteSystemManager, rs.Valore(QStringLiteral("NoteSystemManager")));
     rs.Chiudi();
     LoadDistribution(nrProtocollo, DatiOriginali.Distribuzione, false);
     DatiCorrenti.Distribuzione = DatiOriginali.Distribuzione;
@@ -181,6 +196,8 @@ void Documento::CaricaEsistente(qint32 nrProtocollo, const QString& stato)
                                                                         r.WindowsLoginName, r.Stato,
                                                                         r.Distribuzione, r.LastOperation)) > 0;
     t.Conferma();
+    // Someone else took the document since it was offered for modification: the lock is theirs.
+    return m_rigaInserita ? Caricamento::Riuscito : Caricamento::Occupato;
 }
 
 void Documento::CaricaNuovo(const QString& stato)
@@ -271,9 +288,9 @@ QDate DataDaTesto(const QString& testo)
 
 bool UtenteSegreteria()
 {
-    const QString utente = UtenteCorrente.toLower();
-    const QString impiegato = Installazione::Corrente().ImpiegatoSegreteria.toLower();
-    return utente == QLatin1String("segreteria") || (!impiegato.isEmpty() && utente == impiegato);
+    const QString& impiegato = Installazione::Corrente().ImpiegatoSegreteria;
+    return StessoTesto(UtenteCorrente, u"segreteria") ||
+           (!impiegato.isEmpty() && StessoTesto(UtenteCorrente, impiegato));
 }
 
 QString DescrizioneBreveCommessa(const QString& codice)

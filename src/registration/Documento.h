@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Inserimento;
@@ -87,8 +88,9 @@ public:
     // The working state, always read from the database; "" when there is no working row.
     QString Stato() const;
     // Loads a new document (0), a stored one or a saved model over the current contents, then
-    // prepares the window for the tab.
-    void ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDoc, const QString& Modello = {});
+    // prepares the window for the tab. A stored document that another user holds, or that is no longer
+    // in the register, is refused with a message: false, nothing loaded, no window prepared.
+    bool ReLoad(int IndexAct, qint32 ID_Documento, const QString& StatoDoc, const QString& Modello = {});
     // The single entry of every change of the document; an unknown field changes nothing.
     void Update(const QString& Campo, const QVariant& Valore);
     // Loads a stored document (or a new one for 0) over the current contents without clearing them
@@ -106,6 +108,8 @@ public:
 
     // Whether the mandatory fields (and the distribution) are filled; warns when asked to.
     bool AllRight(bool Message = true, bool ConDistribuzione = true) const;
+    // What AllRight finds missing, in the order of the form, as the user names it; empty when complete.
+    QStringList DatiMancanti(bool ConDistribuzione = true) const;
     // Lamps and enabled workflow controls of the window from the state and the completeness.
     void VerifyProcess();
     // Sets the window up for the tab and shows the record there.
@@ -120,9 +124,12 @@ public:
 
     // Reserves the next protocol number of the transmission date's year, one reservation at a time.
     void Create();
-    // Saves the file into the register as this document's; with "" the user picks it first.
+    // Saves the file into the register as this document's; with "" the user picks it first. A file the
+    // store refuses (empty, unreadable, too large, a database error) leaves file, type and state as they were.
     void Associate(const QString& FullPath);
-    // Writes the register row and distributes the document; returns its key.
+    // Writes the register row and distributes the document; returns its key. A document no longer in
+    // the register is refused with a message: nothing is written, the working row goes and the result
+    // is 0.
     qint32 Send_Save(int IndiceTab);
     // Drops the document: register row, recipients, file and the user's working row.
     void Delete(bool Registrazione = false);
@@ -154,10 +161,12 @@ Q_SIGNALS:
     void DocumentoLetto(int indiceNodo, int immagine);
 
 private:
+    enum class Caricamento { Riuscito, Occupato, Inesistente };
+
     static bool EsisteFile(const QString& percorso);
-    void CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello);
+    Caricamento CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello);
     void CaricaModello(const QString& modello, const QString& stato);
-    void CaricaEsistente(qint32 nrProtocollo, const QString& stato);
+    Caricamento CaricaEsistente(qint32 nrProtocollo, const QString& stato);
     void CaricaNuovo(const QString& stato);
     void ImpostaRigaLavoro(const QString& stato);
     void AzzeraDocumento();
@@ -183,6 +192,12 @@ private:
     // Set when the last load inserted the user's working row, so a failed preparation can give it up.
     bool m_rigaInserita = false;
 };
+
+// A stored document held by another user's working row.
+inline const QString DocumentoNonAccessibile =
+    QStringLiteral("Il documento in oggetto non è accessibile.\r\nContattare l'Amministratore");
+// A stored document whose register row has gone.
+inline const QString DocumentoInesistente = QStringLiteral("Il documento in oggetto non esiste più nel registro.");
 
 // The process-wide current document, created on first use.
 Documento& DocumentoCorrente();

@@ -15,6 +15,9 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include <optional>
+#include <sys/stat.h>
+
 // The spooler has the file by then: 0.0006 of a day.
 int Documento::AttesaStampaMs = 51840;
 
@@ -62,6 +65,30 @@ void StampaImmagine(const QString& percorso)
         pittore.end();
 }
 
+// One written copy of a file. Every extraction puts a new file at the name, so a copy written again has
+// another identity even with the same size and time.
+struct CopiaScritta
+{
+    dev_t dispositivo;
+    ino_t nodo;
+    off_t dimensione;
+    timespec modifica;
+
+    bool operator==(const CopiaScritta& o) const
+    {
+        return dispositivo == o.dispositivo && nodo == o.nodo && dimensione == o.dimensione &&
+               modifica.tv_sec == o.modifica.tv_sec && modifica.tv_nsec == o.modifica.tv_nsec;
+    }
+};
+
+std::optional<CopiaScritta> Copia(const QString& percorso)
+{
+    struct stat s;
+    if (::lstat(QFile::encodeName(percorso).constData(), &s) != 0 || !S_ISREG(s.st_mode))
+        return std::nullopt;
+    return CopiaScritta{s.st_dev, s.st_ino, s.st_size, s.st_mtim};
+}
+
 } // namespace
 
 void Documento::Anteprima(const QList<DocumentoSelezionato>& selezione, bool Visualizzazione, bool Stampa)
@@ -107,7 +134,7 @@ void Documento::Anteprima(const QList<DocumentoSelezionato>& selezione, bool Vis
         const bool immagine = tipo.left(3).toLower() == QLatin1String("tif") && !ImageViewer_Path.isEmpty();
         if (Visualizzazione) {
             const bool aperto = immagine ? Shell::Corrente().ApriVisualizzatore(ImageViewer_Path, percorso)
-                                         : Shell::Corrente().Apri(percorso);
+                                         : Shell::Corrente().Apri(percorso, NonRipristinato);
             if (!aperto)
                 NonRipristinato();
         } else if (immagine) {
@@ -115,8 +142,12 @@ void Documento::Anteprima(const QList<DocumentoSelezionato>& selezione, bool Vis
         } else {
             if (!Shell::Corrente().Stampa(percorso))
                 NonRipristinato();
-            // The printing program reads the copy in its own time; it goes once that time has passed.
-            QTimer::singleShot(AttesaStampaMs, [percorso] { QFile::remove(percorso); });
+            // The printing program reads the copy in its own time; it goes once that time has passed, unless
+            // it was written again meanwhile (the document opened or printed again): that copy is not ours.
+            QTimer::singleShot(AttesaStampaMs, [percorso, stampata = Copia(percorso)] {
+                if (stampata && Copia(percorso) == stampata)
+                    QFile::remove(percorso);
+            });
         }
         emit DocumentoLetto(d.indiceNodo, d.immagine);
         AggiornaStato(QStringLiteral("DocInviati"), etichetta, QStringLiteral("Letto"));

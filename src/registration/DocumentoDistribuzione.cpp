@@ -8,6 +8,7 @@
 #include "common/Installazione.h"
 #include "data/Dati.h"
 #include "data/Connessione.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "joborders/QueryCommesse.h"
 #include "platform/Dialoghi.h"
@@ -94,48 +95,70 @@ bool Documento::ProposeDistribution(QString& Lista)
                                        TitoloInformazione, Icona::Informazione);
         return false;
     };
-    bool numero = false;
-    PropostaDistribuzione p;
-    p.livello = ValoreSingolo(CnPrincipale, SqlVisibilita(d.Tipologia, d.Attivita)).toString().toLongLong(&numero);
-    if (!numero)
-        return rifiuta();
-    const QString commessa = CommessaCorrente();
-    if (!commessa.isEmpty() && ValoreSingolo(CnPrincipale, SqlCommessaRiservata(commessa), true).toLongLong() == 1)
-        p.livello = 3;
-    if (p.livello == 0)
-        return rifiuta();
-    const bool uscita = d.InOut.toLower() != QLatin1String("in");
-    if (d.InOut.toLower() == QLatin1String("out") &&
-        (d.Autore.isEmpty() || d.SA.isEmpty() || d.Redattore.isEmpty() || d.SR.isEmpty()))
-        return rifiuta();
-    if (!commessa.isEmpty())
-        p.chiaveCommessa =
-            ValoreSingolo(CnPrincipale, QueryCommesse::SqlChiaveCommessa(commessa), true).toLongLong();
-    const QString tipologia = d.Tipologia.toLower();
-    const QString attivita = d.Attivita.toLower();
-    const Installazione& inst = Installazione::Corrente();
-    if (tipologia == QLatin1String("gare") ||
-        (tipologia == QLatin1String("clienti") &&
-         (attivita.contains(QLatin1String("offert")) || attivita.contains(QLatin1String("incaric")) ||
-          attivita.contains(QLatin1String("ordin")))))
-        p.commerciale = inst.ContattoCommerciale;
-    p.conAutori = uscita;
-    p.autore = NomeProprio(d.Autore);
-    p.redattore = NomeProprio(d.Redattore);
-    for (const QString& fisso : inst.DestinatariFissi)
-        p.fissi << fisso;
-
     QList<QStringList> voci;
+    // Any error while the proposal is computed (the level, the job order, the members) is the
+    // proposal's own failure: the lists and the strings stay as they were.
     try {
+        bool numero = false;
+        PropostaDistribuzione p;
+        p.livello =
+            ValoreSingolo(CnPrincipale, SqlVisibilita(d.Tipologia, d.Attivita)).toString().toLongLong(&numero);
+        if (!numero)
+            return rifiuta();
+        const QString commessa = CommessaCorrente();
+        if (!commessa.isEmpty() &&
+            ValoreSingolo(CnPrincipale, SqlCommessaRiservata(commessa), true).toLongLong() == 1)
+            p.livello = 3;
+        if (p.livello == 0)
+            return rifiuta();
+        const bool uscita = d.InOut.toLower() != QLatin1String("in");
+        if (d.InOut.toLower() == QLatin1String("out") &&
+            (d.Autore.isEmpty() || d.SA.isEmpty() || d.Redattore.isEmpty() || d.SR.isEmpty()))
+            return rifiuta();
+        if (!commessa.isEmpty())
+            p.chiaveCommessa =
+                ValoreSingolo(CnPrincipale, QueryCommesse::SqlChiaveCommessa(commessa), true).toLongLong();
+        const QString tipologia = d.Tipologia.toLower();
+        const QString attivita = d.Attivita.toLower();
+        const Installazione& inst = Installazione::Corrente();
+        if (tipologia == QLatin1String("gare") ||
+            (tipologia == QLatin1String("clienti") &&
+             (attivita.contains(QLatin1String("offert")) || attivita.contains(QLatin1String("incaric")) ||
+              attivita.contains(QLatin1String("ordin")))))
+            p.commerciale = inst.ContattoCommerciale;
+        p.conAutori = uscita;
+        p.autore = NomeProprio(d.Autore);
+        p.redattore = NomeProprio(d.Redattore);
+        for (const QString& fisso : inst.DestinatariFissi)
+            p.fissi << fisso;
+
+        // One entry per person whatever the case of the name. Where the author or the writer is also
+        // proposed as stored elsewhere (a team member, a fixed recipient), that spelling stays rather
+        // than the capitalised one; the rest is ordered under the case rule, the same on both engines.
+        const auto scritto = [&](const QString& persona) { return persona == p.autore || persona == p.redattore; };
+        QStringList persone;
         Recordset rs;
         ApriRecordset(rs, CnPrincipale, SqlPropostaDistribuzione(p));
         for (; rs.Aperto() && !rs.Fine(); rs.Avanti()) {
             const QString persona = rs.Testo(QStringLiteral("Persons"));
-            const bool letto = persona == d.Autore || persona == d.Redattore;
+            const auto uguale = std::find_if(persone.begin(), persone.end(),
+                                             [&](const QString& altra) { return StessoTesto(altra, persona); });
+            if (uguale == persone.end())
+                persone << persona;
+            else if ((scritto(*uguale) && !scritto(persona)) ||
+                     (scritto(*uguale) == scritto(persona) && persona < *uguale))
+                *uguale = persona;
+        }
+        rs.Chiudi();
+        std::sort(persone.begin(), persone.end(), [](const QString& a, const QString& b) {
+            const int c = ConfrontaTesto(a, b);
+            return c != 0 ? c < 0 : a < b;
+        });
+        for (const QString& persona : persone) {
+            const bool letto = StessoTesto(persona, d.Autore) || StessoTesto(persona, d.Redattore);
             voci << QStringList{persona, QStringLiteral("Per conoscenza"),
                                 letto ? QStringLiteral("Letto") : QStringLiteral("Non Letto"), QStringLiteral("0")};
         }
-        rs.Chiudi();
     } catch (const ErroreDatabase&) {
         return rifiuta();
     }

@@ -7,6 +7,7 @@
 #include "common/Colori.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Schema.h"
 #include "platform/Dialoghi.h"
 #include "registration/Editing.h"
 #include "registration/Inserimento.h"
@@ -110,9 +111,11 @@ qint32 Documento::Save(int IndiceTab)
     QString& tag = w ? w->Tag : nomeSenzaFinestra;
     // The slot may hold a scanned page waiting for its association: it comes back afterwards.
     const QString inAttesa = tag;
+    // The name box takes no more than the column holds, so a long name cannot reach the database.
+    const int lunghezzaNome = LarghezzaColonna(QStringLiteral("TbDocumenti_Models"), QStringLiteral("Model_Name")).value_or(0);
     for (;;) {
         tag.clear();
-        Editing::Chiedi(tag, w);
+        Editing::Chiedi(tag, w, lunghezzaNome);
         const QString nome = tag;
         tag = inAttesa;
         if (nome.isEmpty()) {

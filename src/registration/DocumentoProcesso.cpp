@@ -7,6 +7,7 @@
 #include "common/CampoData.h"
 #include "common/Colori.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "platform/Dialoghi.h"
 #include "registration/ControlloProcesso.h"
@@ -22,16 +23,34 @@
 
 using namespace QueryRegistrazione;
 
-bool Documento::AllRight(bool Message, bool ConDistribuzione) const
+QStringList Documento::DatiMancanti(bool ConDistribuzione) const
 {
     const DatiDocumento& d = DatiCorrenti;
-    bool completo = !d.DataRic.isEmpty() && !d.DataDoc.isEmpty() && !d.InOut.isEmpty();
-    if (d.InOut.toLower() == QLatin1String("out"))
-        completo = completo && !d.Autore.isEmpty() && !d.SA.isEmpty() && !d.Redattore.isEmpty() && !d.SR.isEmpty();
-    completo = completo && !d.Mittente.isEmpty() && !d.Oggetto.isEmpty() && !d.Tipologia.isEmpty() &&
-               !d.Attivita.isEmpty();
+    QStringList mancanti;
+    const auto richiesto = [&mancanti](bool presente, const char* nome) {
+        if (!presente)
+            mancanti << QString::fromUtf8(nome);
+    };
+    richiesto(!d.DataRic.isEmpty(), "data di trasmissione");
+    richiesto(!d.DataDoc.isEmpty(), "data del documento");
+    richiesto(!d.InOut.isEmpty(), "modalità (In/Out)");
+    // An incoming document needs neither author nor writer.
+    if (d.InOut.toLower() == QLatin1String("out")) {
+        richiesto(!d.Autore.isEmpty() && !d.SA.isEmpty(), "autore");
+        richiesto(!d.Redattore.isEmpty() && !d.SR.isEmpty(), "redattore");
+    }
+    richiesto(!d.Mittente.isEmpty(), "mittente/destinatario");
+    richiesto(!d.Oggetto.isEmpty(), "oggetto");
+    richiesto(!d.Tipologia.isEmpty(), "tipologia");
+    richiesto(!d.Attivita.isEmpty(), "attività");
     if (ConDistribuzione)
-        completo = completo && !d.Distribuzione.isEmpty();
+        richiesto(!d.Distribuzione.isEmpty(), "almeno un destinatario nella lista di distribuzione");
+    return mancanti;
+}
+
+bool Documento::AllRight(bool Message, bool ConDistribuzione) const
+{
+    const bool completo = DatiMancanti(ConDistribuzione).isEmpty();
     if (Message && !completo)
         Dialoghi::Corrente().Messaggio(
             QStringLiteral("Attenzione: non tutti i campi obbligatori, necessari alla corretta catalogazione del "
@@ -54,7 +73,7 @@ void Documento::VerifyProcess()
     situazione.segreteria = UtenteSegreteria();
     situazione.inIngresso = s.OptIn->isChecked();
     situazione.autoreORedattore =
-        UtenteCorrente == DatiOriginali.Autore || UtenteCorrente == DatiOriginali.Redattore;
+        StessoTesto(UtenteCorrente, DatiOriginali.Autore) || StessoTesto(UtenteCorrente, DatiOriginali.Redattore);
     const std::optional<EsitoProcesso> esito = DecisioneProcesso(situazione);
     if (!esito)
         return;

@@ -80,6 +80,8 @@ void Documento::Create()
     DatiCorrenti.Numero = NumeroQuattroCifre(numero);
     DatiCorrenti.NrProtocollo = qint32(chiave);
     ControlloCorrente.NrProtocollo = qint32(chiave);
+    ControlloCorrente.DoviLoginName = UtenteCorrente;
+    ControlloCorrente.WindowsLoginName = UtenteWindows;
     ControlloCorrente.Distribuzione = DatiCorrenti.Distribuzione;
     ControlloCorrente.LastOperation = ultimaOperazione;
     Update(QStringLiteral("Stato"), QStringLiteral("Prenotato"));
@@ -109,8 +111,10 @@ void Documento::Associate(const QString& FullPath)
     }
     // The extension comes from the file's name alone: a dot in a folder's name is no extension.
     const QString estensione = UltimoElemento(QFileInfo(percorso).fileName(), QStringLiteral("."));
+    // A refused store has said why; the document keeps its file, its type and its state.
+    if (!SalvaFileInTabella(percorso, estensione, QStringLiteral("TbBinary"), NrProtocollo()))
+        return;
     Update(QStringLiteral("TipoDoc"), estensione);
-    SalvaFileInTabella(percorso, estensione, QStringLiteral("TbBinary"), NrProtocollo());
     const bool esistente = w && w->TabCorrente() == 1;
     Update(QStringLiteral("Stato"), esistente ? QStringLiteral("Riassociato") : QStringLiteral("Associato"));
 }
@@ -120,22 +124,37 @@ qint32 Documento::Send_Save(int IndiceTab)
     const qint32 chiave = ControlloCorrente.NrProtocollo;
     const DatiDocumento& d = DatiCorrenti;
     const QString stato = IndiceTab == 1 ? QStringLiteral("Ri-distribuito") : QStringLiteral("Distribuito");
+    bool registrato = false;
     {
         Transazione t(CnPrincipale);
-        Esegui(CnPrincipale, SqlRiscriviDocumento(d));
-        Esegui(CnPrincipale, SqlAggiornaTipoDocFile(ControlloCorrente.NrProtocollo, ControlloCorrente.TipoDoc));
-        Esegui(CnPrincipale, SqlCancellaDistribuzione(d.Numero, d.Anno));
-        if (!d.Distribuzione.isEmpty()) {
-            for (const QStringList& campi : StringaDistribuzione::Voci(d.Distribuzione)) {
-                // A fourth field (the loaded deleted flag) is left out: every recipient starts again.
-                Esegui(CnPrincipale, SqlInserisciDestinatario(campi.value(0), d.Numero, d.Anno, campi.value(1),
-                                                              campi.value(2)));
+        registrato = Esegui(CnPrincipale, SqlRiscriviDocumento(d)) > 0;
+        if (registrato) {
+            Esegui(CnPrincipale, SqlAggiornaTipoDocFile(ControlloCorrente.NrProtocollo, ControlloCorrente.TipoDoc));
+            Esegui(CnPrincipale, SqlCancellaDistribuzione(d.Numero, d.Anno));
+            if (!d.Distribuzione.isEmpty()) {
+                // One row per person: a second entry for the same name in another case is folded into
+                // the first, also where the database has no unique index to refuse it.
+                for (const QStringList& campi :
+                     StringaDistribuzione::UnaVoltaPerPersona(StringaDistribuzione::Voci(d.Distribuzione))) {
+                    // A fourth field (the loaded deleted flag) is left out: every recipient starts again.
+                    Esegui(CnPrincipale, SqlInserisciDestinatario(campi.value(0), d.Numero, d.Anno, campi.value(1),
+                                                                  campi.value(2)));
+                }
             }
+            Esegui(CnPrincipale, SqlAggiornaRigaLavoro(chiave, QStringLiteral("Stato"), stato));
+            if (IndiceTab != 1)
+                Esegui(CnPrincipale, SqlCopiaRedattore(d.Redattore, d.Numero, d.Anno));
+            t.Conferma();
         }
-        Esegui(CnPrincipale, SqlAggiornaRigaLavoro(chiave, QStringLiteral("Stato"), stato));
-        if (IndiceTab != 1)
-            Esegui(CnPrincipale, SqlCopiaRedattore(d.Redattore, d.Numero, d.Anno));
-        t.Conferma();
+    }
+    if (!registrato) {
+        // Removed from the register meanwhile: nothing is distributed, and the lock on a number that no
+        // longer exists goes.
+        Esegui(CnPrincipale, SqlRilasciaRigaLavoro(chiave));
+        ControlloCorrente.Stato.clear();
+        Dialoghi::Corrente().Messaggio(DocumentoInesistente + QStringLiteral("\r\nNessun dato è stato trasmesso."),
+                                       TitoloErrore, Icona::Esclamazione);
+        return 0;
     }
     Update(QStringLiteral("Stato"), stato);
     if (IndiceTab == 1) {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Editing::Editing(QString& destinazione, QWidget* proprietario)
+Editing::Editing(QString& destinazione, QWidget* proprietario, int lunghezzaMassima)
     : QDialog(proprietario,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_destinazione(destinazione)
@@ -14,6 +14,8 @@ Editing::Editing(QString& destinazione, QWidget* proprietario)
     txtValoreCampo = new QLineEdit(this);
     txtValoreCampo->setObjectName(QStringLiteral("txtValoreCampo"));
     txtValoreCampo->setMinimumWidth(240);
+    if (lunghezzaMassima > 0)
+        txtValoreCampo->setMaxLength(lunghezzaMassima);
     cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
@@ -33,8 +35,8 @@ Editing::Editing(QString& destinazione, QWidget* proprietario)
     }
 }
 
-void Editing::Chiedi(QString& destinazione, QWidget* proprietario)
+void Editing::Chiedi(QString& destinazione, QWidget* proprietario, int lunghezzaMassima)
 {
-    Editing box(destinazione, proprietario);
+    Editing box(destinazione, proprietario, lunghezzaMassima);
     box.exec();
 }

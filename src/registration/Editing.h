@@ -13,10 +13,11 @@ class Editing : public QDialog
     Q_DISABLE_COPY(Editing)
 
 public:
-    Editing(QString& destinazione, QWidget* proprietario);
+    // With a maximum length the text box takes no more characters than that (0: no limit).
+    Editing(QString& destinazione, QWidget* proprietario, int lunghezzaMassima = 0);
 
     // Shows the box modally over its owner.
-    static void Chiedi(QString& destinazione, QWidget* proprietario);
+    static void Chiedi(QString& destinazione, QWidget* proprietario, int lunghezzaMassima = 0);
 
     QLineEdit* txtValoreCampo = nullptr;
     QPushButton* cmdOk = nullptr;

@@ -3,6 +3,7 @@
 #include "registration/Inserimento.h"
 
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "platform/Dialoghi.h"
 #include "registration/Documento.h"
@@ -84,6 +85,12 @@ void Inserimento::AggiungiDestinatario(QListWidget* origine, QListWidget* destin
     if (!scelto || !scelto->isSelected())
         return;
     const QString utente = scelto->text();
+    // A person already among the recipients, in whatever case, is not added twice.
+    if (StringaDistribuzione::ContieneUtente(destinazione, utente)) {
+        delete origine->takeItem(origine->row(scelto));
+        DocumentoCorrente().UpdateDistribution();
+        return;
+    }
     const qint64 livello =
         ValoreSingolo(CnPrincipale, SqlVisibilita(s.cmbTipologia->currentText(), s.cmbAttivita->currentText()), true)
             .toLongLong();
@@ -137,7 +144,7 @@ void Inserimento::AggiungiUnita(const QString& unita)
         for (const QString& membro : membri)
             for (int i = s.ListUtenti->count() - 1; i >= 0; --i) {
                 s.ListUtenti->setCurrentRow(i);
-                if (s.ListUtenti->item(i)->text() == membro) {
+                if (StessoTesto(s.ListUtenti->item(i)->text(), membro)) {
                     AggiungiDestinatario(s.ListUtenti, s.ListUtentiInseriti, tab);
                     break;
                 }

@@ -136,7 +136,8 @@ void Inserimento::Trasmetti(int tab)
         Documento& doc = DocumentoCorrente();
         if (!doc.AllRight(true, true))
             return;
-        doc.Send_Save(tab);
+        if (doc.Send_Save(tab) == 0)
+            return;
         const DatiDocumento& d = doc.DatiCorrenti;
         VerificaLetteraConsegna(d.Commessa, d.Tipologia, d.Attivita, DataDaTesto(d.DataRic), this);
     });
@@ -184,6 +185,18 @@ bool Inserimento::ChiudiDocumento()
                     QStringLiteral("Si desidera salvare le modifiche e ri-trasmettere il documento?"),
                 TitoloDomanda, Icona::Nessuna, Pulsanti::SiNo);
             if (r == Risposta::Si) {
+                // The same data that "Trasmetti" asks for: the user completes them, or leaves with "No".
+                const QStringList mancanti = doc.DatiMancanti(true);
+                if (!mancanti.isEmpty()) {
+                    Dialoghi::Corrente().Messaggio(
+                        QStringLiteral("Attenzione: il documento non può essere ri-trasmesso senza i seguenti "
+                                       "dati obbligatori:") +
+                            LineaNuova + mancanti.join(QStringLiteral(", ")) + u'.' + LineaNuova +
+                            QStringLiteral("Completare i dati, oppure uscire senza salvare le modifiche."),
+                        TitoloErrore, Icona::Esclamazione);
+                    chiudi = false;
+                    return;
+                }
                 try {
                     doc.Send_Save(TabCorrente());
                 } catch (const ErroreDatabase&) {

@@ -219,7 +219,9 @@ Sql SqlChiaveDocumento(int numero, int anno)
 Sql SqlRinumeraRigaLavoro(qint64 da, qint64 chiave, const QString& stato, const QString& distribuzione,
                           const QString& ultimaOperazione)
 {
-    return Sql("UPDATE tbControlli SET NrProtocollo = ") + V(chiave) + Sql(", Stato = ") + V(stato) +
+    // The reserved row is held under the login names as they are, not in the capitalised form shown.
+    return Sql("UPDATE tbControlli SET NrProtocollo = ") + V(chiave) + Sql(", DoviLoginName = ") +
+           V(UtenteCorrente) + Sql(", WindowsLoginName = ") + V(UtenteWindows) + Sql(", Stato = ") + V(stato) +
            Sql(", Distribuzione = ") + V(distribuzione) + Sql(", LastOperation = ") + V(ultimaOperazione) +
            Sql(" WHERE ") + CondizioneRigaLavoro(da);
 }

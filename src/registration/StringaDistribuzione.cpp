@@ -1,6 +1,7 @@
 #include "registration/StringaDistribuzione.h"
 
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 
 #include <QListWidget>
 
@@ -129,11 +130,33 @@ void TogliUtenti(QListWidget* utenti, const QString& stringa)
         if (utente.isEmpty())
             continue;
         for (int i = 0; i < utenti->count(); ++i)
-            if (utenti->item(i)->text() == utente) {
+            if (StessoTesto(utenti->item(i)->text(), utente)) {
                 delete utenti->takeItem(i);
                 break;
             }
     }
+}
+
+bool ContieneUtente(const QListWidget* inseriti, const QString& utente)
+{
+    for (int i = 0; i < inseriti->count(); ++i)
+        if (StessoTesto(Campi(inseriti->item(i)).value(0).trimmed(), utente))
+            return true;
+    return false;
+}
+
+QList<QStringList> UnaVoltaPerPersona(const QList<QStringList>& voci)
+{
+    QList<QStringList> esito;
+    QStringList chiavi;
+    for (const QStringList& campi : voci) {
+        const QString chiave = ChiaveTesto(campi.value(0).trimmed());
+        if (!chiavi.contains(chiave)) {
+            chiavi << chiave;
+            esito << campi;
+        }
+    }
+    return esito;
 }
 
 QString DaLista(const QListWidget* lista)

@@ -32,6 +32,10 @@ void MostraVoci(QListWidget* lista, const QString& stringa);
 QStringList Campi(const QListWidgetItem* voce);
 // Removes from the users list every user that the string names.
 void TogliUtenti(QListWidget* utenti, const QString& stringa);
+// Whether the recipients list already names the user (under the case rule).
+bool ContieneUtente(const QListWidget* inseriti, const QString& utente);
+// The entries without a second one for the same person (under the case rule): the first stays.
+QList<QStringList> UnaVoltaPerPersona(const QList<QStringList>& voci);
 // The string of the whole recipients list.
 QString DaLista(const QListWidget* lista);
 

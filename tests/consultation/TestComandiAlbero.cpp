@@ -98,6 +98,7 @@ private slots:
         m_dialoghi.Pulisci();
         m_dialoghi.risposte.clear();
         m_shell.chiamate.clear();
+        m_shell.rifiutatoDopo = false;
     }
 
     // Three documents, one whose stored file went meanwhile: the other two open and become read.
@@ -139,6 +140,17 @@ private slots:
         QCOMPARE(m_shell.chiamate[0].azione, QStringLiteral("visualizzatore"));
         QCOMPARE(m_dialoghi.UltimoMessaggio(),
                  QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
+
+        // The opener started, then found no program for the file: the same message, once it says so.
+        ImageViewer_Path.clear();
+        m_dialoghi.Pulisci();
+        m_shell.rifiutatoDopo = true;
+        Seleziona({1});
+        m_finestra->SMApri_Click();
+        QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
+        QTRY_COMPARE(m_dialoghi.Messaggi().size(), 1);
+        QCOMPARE(m_dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
     }
 
     // Printing through the desktop removes the copy after the wait, without holding up the window.
@@ -160,6 +172,28 @@ private slots:
         QVERIFY(QFileInfo::exists(m_archivio + QStringLiteral("/00003-2007.tif")));
         QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
         QCOMPARE(StatoCopia(3), QStringLiteral("Letto"));
+    }
+
+    // A copy written again within the print's wait is not the printed one: it stays. The wait of a later
+    // print still removes its own copy.
+    void stampaPoiApri_data() { RigheMotori(); }
+    void stampaPoiApri()
+    {
+        if (!Prepara())
+            return;
+        Documento::AttesaStampaMs = 300;
+        const QString pdf = m_archivio + QStringLiteral("/00001-2007.pdf");
+        Seleziona({1});
+        m_finestra->SMStampa_Click();
+        QVERIFY(QFileInfo::exists(pdf));
+        m_finestra->SMApri_Click();
+        QTest::qWait(3 * Documento::AttesaStampaMs);
+        QVERIFY(QFileInfo::exists(pdf));
+        QCOMPARE(m_shell.chiamate.size(), 2);
+        QCOMPARE(m_shell.chiamate[1].azione, QStringLiteral("apri"));
+
+        m_finestra->SMStampa_Click();
+        QTRY_VERIFY(!QFileInfo::exists(pdf));
     }
 
     // Deleting and restoring move exactly the selected copies, and the nodes go at once.
@@ -264,6 +298,8 @@ private slots:
         const QList<int> prima = DocumentiNellAlbero();
         // The window is unloaded at its closing; it stays until control returns to the event loop.
         QPointer<Inserimento> registrazione = &Inserimento::Corrente();
+        // The form dates the document, which this register leaves incomplete: leave without saving.
+        m_dialoghi.risposte.enqueue(Risposta::No);
         registrazione->close();
         QTRY_VERIFY(m_finestra->isVisible());
         QCOMPARE(DocumentiNellAlbero(), prima);

@@ -236,6 +236,57 @@ private slots:
         QVERIFY2(m_dialoghi.Messaggi().isEmpty(), qPrintable(m_dialoghi.UltimoMessaggio()));
     }
 
+    // Equality and LIKE filters find a text in whatever case its letters were stored or typed, the
+    // same documents on both engines.
+    void ricercaSenzaMaiuscole_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QList<int>>("attesi");
+        struct Caso
+        {
+            const char* nome;
+            const char* filtro;
+            const char* valore;
+            QList<int> attesi;
+        };
+        const Caso casi[] = {
+            {"mittente intero", "cmbMittente", "società tangenziali lombarde s.p.a.", {1}},
+            {"mittente in parte", "cmbMittente", "À TANGENZIALI", {1}},
+            {"mittente con accento diverso", "cmbMittente", "societa", {}},
+            {"autore", "cmbAutore", "élise", {2}},
+            {"oggetto", "txtOggetto", "ÑOÑO E ÖZTÜRK", {3}},
+            {"tipologia", "cmbTipologia", "società", {3}},
+        };
+        for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const Caso& c : casi)
+                QTest::newRow(qPrintable(NomeMotore(m) + u' ' + QString::fromUtf8(c.nome)))
+                    << m << QString::fromLatin1(c.filtro) << QString::fromUtf8(c.valore) << c.attesi;
+    }
+    void ricercaSenzaMaiuscole()
+    {
+        QFETCH(QString, filtro);
+        QFETCH(QString, valore);
+        QFETCH(QList<int>, attesi);
+        if (!Prepara())
+            return;
+        Esegui(CnPrincipale, Sql("UPDATE TbDocumenti SET Mittente = 'SOCIETÀ TANGENZIALI LOMBARDE S.P.A.' "
+                                 "WHERE Numero = 1"));
+        Esegui(CnPrincipale, Sql("UPDATE TbDocumenti SET Autore = 'ÉLISE MARTIN' WHERE Numero = 2"));
+        Esegui(CnPrincipale, Sql("INSERT INTO Entita (Tipologia, Attivita, Visibilita) VALUES ('Società', 'Tecnica', 3)"));
+        Esegui(CnPrincipale, Sql("UPDATE TbDocumenti SET Tipologia = 'SOCIETÀ', Oggetto = 'Ñoño e Öztürk' "
+                                 "WHERE Numero = 3"));
+        C<QCheckBox>("CheckFiltriAvanzati")->setChecked(true);
+        if (filtro == QLatin1String("txtOggetto"))
+            C<QLineEdit>("txtOggetto")->setText(valore);
+        else
+            C<QComboBox>(filtro.toLatin1().constData())->setEditText(valore);
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(DocumentiNellAlbero(), attesi);
+        QVERIFY2(m_dialoghi.Messaggi().isEmpty(), qPrintable(m_dialoghi.UltimoMessaggio()));
+    }
+
     // What the search writes back into the panel.
     void ricercaNormalizza_data() { RigheMotori(); }
     void ricercaNormalizza()

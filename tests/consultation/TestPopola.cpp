@@ -120,6 +120,10 @@ void CaricaRegistro()
             Inserisci(QStringLiteral("TbBinary"), {QStringLiteral("NrProtocollo"), QStringLiteral("Nome")},
                       {100 + d.numero, QStringLiteral("%1").arg(d.numero)});
     }
+    // A register from before the unique index on the person and the document may hold a document
+    // twice for one user: the tree must still show it once.
+    Esegui(CnPrincipale, Sql("DROP INDEX ix_DocInviati_1"));
+    Esegui(CnPrincipale, Sql("CREATE INDEX ix_DocInviati_1 ON DocInviati (Numero, Anno)"));
     for (const Invio& i : Distribuzione)
         Inserisci(QStringLiteral("DocInviati"),
                   {QStringLiteral("Utente"), QStringLiteral("Numero"), QStringLiteral("Anno"), QStringLiteral("Tipo"),

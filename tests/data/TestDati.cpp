@@ -1,7 +1,9 @@
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/Utente.h"
+#include "support/Nomi.h"
 #include "support/Prova.h"
 
 #include <QCoreApplication>
@@ -60,13 +62,167 @@ private Q_SLOTS:
                                                  V("F1"))
                      .toString(),
                  nome);
-        // Text comparisons ignore case on both engines (SQLite folds only ASCII letters).
-        if (motore == Motore::SQLite && nome.toLatin1() != nome.toUtf8())
-            return;
+        // Text comparisons ignore case on both engines, for every letter.
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Codice AS Elem FROM fornitori WHERE Descrizione = ") +
                                                  V(nome.toUpper()))
                      .toString(),
                  QStringLiteral("F1"));
+    }
+
+    // One rule for letter case: two texts are one when they are equal under Unicode case folding, in
+    // the program and in every kind of comparison of both engines, indexes included; other texts stay
+    // apart.
+    void regolaMaiuscole_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("primo");
+        QTest::addColumn<QString>("secondo");
+        QTest::addColumn<bool>("uguali");
+        QList<std::tuple<QByteArray, QString, QString, bool>> casi;
+        for (const NomeInDueModi& n : NomiInDueModi)
+            casi.append({n.caso, n.memorizzato, n.digitato, true});
+        casi.append({"società", QStringLiteral("SOCIETÀ TANGENZIALI LOMBARDE S.P.A."),
+                     QStringLiteral("Società Tangenziali Lombarde S.p.A."), true});
+        casi.append({"accento diverso", QStringLiteral("perche"), QStringLiteral("PERCHÉ"), false});
+        casi.append({"tilde diversa", QStringLiteral("ñoño"), QStringLiteral("nono"), false});
+        casi.append({"altra persona", QStringLiteral("mario rossi"), QStringLiteral("maria rossi"), false});
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const auto& [caso, primo, secondo, uguali] : casi)
+                QTest::newRow(qPrintable(NomeMotore(m) + u':' + QString::fromUtf8(caso)))
+                    << m << primo << secondo << uguali;
+    }
+    void regolaMaiuscole()
+    {
+        QFETCH(QString, primo);
+        QFETCH(QString, secondo);
+        QFETCH(bool, uguali);
+        QCOMPARE(StessoTesto(primo, secondo), uguali);
+        QCOMPARE(ConfrontaTesto(primo, secondo) == 0, uguali);
+        QCOMPARE(SomigliaTesto(secondo, primo), uguali);
+        DATABASE_DELLA_RIGA();
+        const auto conta = [](const Sql& sql) { return ValoreSingolo(CnPrincipale, sql, true).toInt(); };
+        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F1', ") + V(primo) + Sql(")"));
+        // Looked up through the index on Descrizione.
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM fornitori WHERE Descrizione = ") + V(secondo)), int(uguali));
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM fornitori WHERE Descrizione <> ") + V(secondo)), int(!uguali));
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM fornitori WHERE Descrizione IN (") + V(secondo) +
+                       Sql(", 'altro')")),
+                 int(uguali));
+        // LIKE keeps the escape character: "%" and "_" taken literally after it.
+        QString letterale(secondo);
+        letterale.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM fornitori WHERE Descrizione LIKE ") + V(letterale) +
+                       Sql(" ESCAPE '\\'")),
+                 int(uguali));
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM fornitori WHERE Descrizione LIKE ") +
+                       V(u'%' + letterale.mid(1)) + Sql(" ESCAPE '\\'")),
+                 int(uguali));
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM fornitori WHERE Descrizione LIKE ") + V(letterale.left(3) + u'%')),
+                 int(uguali || ChiaveTesto(primo).left(3) == ChiaveTesto(secondo).left(3)));
+        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F2', ") + V(secondo) + Sql(")"));
+        const int persone = uguali ? 1 : 2;
+        QCOMPARE(conta(Sql("SELECT COUNT(DISTINCT Descrizione) AS Elem FROM fornitori")), persone);
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM (SELECT Descrizione FROM fornitori WHERE Codice = 'F1' "
+                           "UNION SELECT Descrizione FROM fornitori WHERE Codice = 'F2') u")),
+                 persone);
+        QCOMPARE(conta(Sql("SELECT COUNT(*) AS Elem FROM (SELECT Descrizione FROM fornitori GROUP BY Descrizione) g")),
+                 persone);
+        // Ordered under the rule, equal texts side by side: the first row is the smaller one.
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Codice AS Elem FROM fornitori ORDER BY Descrizione, Codice"))
+                     .toString(),
+                 uguali || ConfrontaTesto(primo, secondo) < 0 ? QStringLiteral("F1") : QStringLiteral("F2"));
+        // A unique index refuses the second spelling of one person.
+        Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier) VALUES (1, ") + V(primo) + Sql(")"));
+        const auto secondoUtente = [&] {
+            Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier) VALUES (2, ") + V(secondo) + Sql(")"));
+        };
+        if (uguali)
+            QVERIFY_THROWS_EXCEPTION(ErroreDatabase, secondoUtente());
+        else
+            secondoUtente();
+        // One row of DocInviati per person and document.
+        const auto invio = [&](const QString& utente) {
+            Esegui(CnPrincipale, Sql("INSERT INTO DocInviati (Utente, Numero, Anno) VALUES (") + V(utente) +
+                                     Sql(", 1, 2007)"));
+        };
+        invio(primo);
+        if (uguali)
+            QVERIFY_THROWS_EXCEPTION(ErroreDatabase, invio(secondo));
+        else
+            invio(secondo);
+    }
+
+    // An SQLite database whose indexes were built under SQLite's own NOCASE (by an older program or
+    // by another tool) is brought under the rule when it is first opened, once: its lookups then find
+    // what the rule finds. Two names that the old index kept apart and the rule joins stop the opening
+    // with a message that says what to mend, and the file stays as it was.
+    void indiciRicostruitiUnaVolta_data()
+    {
+        QTest::addColumn<QStringList>("aggiunti");
+        QTest::newRow("ordine cambiato") << QStringList();
+        QTest::newRow("due grafie di un nome") << QStringList{QStringLiteral("ÉLISE MARTIN")};
+    }
+    void indiciRicostruitiUnaVolta()
+    {
+        QFETCH(QStringList, aggiunti);
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(QStringLiteral("vecchio.db"));
+        {
+            QSqlDatabase vecchio = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vecchio"));
+            vecchio.setDatabaseName(file);
+            QVERIFY(vecchio.open());
+            QSqlQuery q(vecchio);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Utenti (ID integer, Identifier TEXT COLLATE NOCASE)")));
+            QVERIFY(q.exec(QStringLiteral("CREATE UNIQUE INDEX ix_Utenti_1 ON Utenti (Identifier)")));
+            // ASCII folding leaves "Ñ" and "Ö" before "é"; under the rule "é" comes first.
+            int id = 0;
+            for (const QString& nome : QStringList{QStringLiteral("élise martin"), QStringLiteral("Zeno"), QStringLiteral("adele"),
+                                        QStringLiteral("ÖZTÜRK"), QStringLiteral("ugo"), QStringLiteral("Ñoño"),
+                                        QStringLiteral("àlvaro"), QStringLiteral("Ève")} +
+                                           aggiunti)
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO Utenti VALUES (%1, '%2')").arg(++id).arg(nome)));
+            vecchio.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("vecchio"));
+        const QString stringa = QStringLiteral("Provider=SQLite;Data Source=") + file;
+        const auto versione = [] {
+            return ValoreSingolo(CnPrincipale, Sql("PRAGMA user_version"), true).toInt();
+        };
+        if (!aggiunti.isEmpty()) {
+            QVERIFY(!ApriConnessione(CnPrincipale, QString(), QStringLiteral("SQLite"), stringa));
+            QVERIFY2(CnPrincipale.UltimoErrore().startsWith(QStringLiteral(
+                         "Il database contiene due valori che differiscono solo per maiuscole e minuscole")),
+                     qPrintable(CnPrincipale.UltimoErrore()));
+            QSqlDatabase vecchio = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vecchio"));
+            vecchio.setDatabaseName(file);
+            QVERIFY(vecchio.open());
+            QSqlQuery q(vecchio);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Utenti")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 9);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            q.finish();
+            vecchio.close();
+            vecchio = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("vecchio"));
+            return;
+        }
+        QVERIFY2(ApriConnessione(CnPrincipale, QString(), QStringLiteral("SQLite"), stringa),
+                 qPrintable(CnPrincipale.UltimoErrore()));
+        const auto guard = qScopeGuard([] { ChiudiConnessione(CnPrincipale); });
+        QCOMPARE(versione(), 1);
+        for (const QString& nome : {QStringLiteral("élise martin"), QStringLiteral("zeno"), QStringLiteral("öztürk"),
+                                    QStringLiteral("ÑOÑO"), QStringLiteral("Adele")})
+            QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM Utenti INDEXED BY ix_Utenti_1 "
+                                                     "WHERE Identifier = ") + V(nome),
+                                   true)
+                         .toInt(),
+                     1);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        ChiudiConnessione(CnPrincipale);
+        // Later openings find the number and rebuild nothing.
+        QVERIFY(ApriConnessione(CnPrincipale, QString(), QStringLiteral("SQLite"), stringa));
+        QCOMPARE(versione(), 1);
     }
 
     // A text holding a NUL is refused with one clear message on both engines, in writes and in

@@ -218,8 +218,8 @@ private Q_SLOTS:
             QCOMPARE(OggettiPostgres(motore), 1);
     }
 
-    // An empty file: false, and the document's row has been replaced with one without content
-    // (and without the old file); extracting it gives an empty file.
+    // An empty file is refused with a message: false, and the document keeps its row, its file and its
+    // type.
     void fileVuoto_data() { RigheMotori(); }
     void fileVuoto()
     {
@@ -233,22 +233,44 @@ private Q_SLOTS:
 
         QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("vuoto.pdf")), QStringLiteral("pdf"),
                                     QStringLiteral("tbBinary"), QString::number(nr)));
-        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        QCOMPARE(m_dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(dir.filePath(QStringLiteral("vuoto.pdf"))));
+        QCOMPARE(m_dialoghi.mostrati.first().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(m_dialoghi.mostrati.first().icona, Icona::Esclamazione);
         QCOMPARE(RigheBinary(nr), 1);
-        QVERIFY(
-            Colonna(QStringLiteral("SELECT DOCoggetto FROM TbBinary WHERE NrProtocollo = "), nr).isNull());
         QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
-                 QStringLiteral("pdf"));
+                 QStringLiteral("doc"));
         QCOMPARE(Colonna(QStringLiteral("SELECT Nome FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
                  QStringLiteral("00007-2007"));
         if (motore == Motore::PostgreSQL)
-            QCOMPARE(OggettiPostgres(motore), 0);
+            QCOMPARE(OggettiPostgres(motore), 1);
 
-        const QString uscita = dir.filePath(QStringLiteral("uscita.pdf"));
-        QVERIFY(ScriviTesto(uscita, "copia precedente"));
+        const QString uscita = dir.filePath(QStringLiteral("uscita.doc"));
         QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
-        QVERIFY(QFileInfo::exists(uscita));
-        QCOMPARE(QFileInfo(uscita).size(), 0);
+        QVERIFY(Contenuto(uscita, "contenuto vecchio"));
+    }
+
+    // A symbolic link planted at the copy's name is replaced by the copy; its target stays as it was.
+    void estrazioneSulCollegamento_data() { RigheMotori(); }
+    void estrazioneSulCollegamento()
+    {
+        DATABASE_DELLA_RIGA();
+        const qint64 nr = NuovoDocumento(9, 2007);
+        const QDir dir(db.Cartella());
+        QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("origine.doc")), "documento archiviato"));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("origine.doc")), QStringLiteral("doc"),
+                                   QStringLiteral("TbBinary"), QString::number(nr)));
+        QVERIFY(dir.mkdir(QStringLiteral("archivio")));
+        const QString bersaglio = dir.filePath(QStringLiteral("altrove.doc"));
+        QVERIFY(ScriviTesto(bersaglio, "da non toccare"));
+        const QString uscita = dir.filePath(QStringLiteral("archivio/00009-2007.doc"));
+        QVERIFY(QFile::link(bersaglio, uscita));
+
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
+        QVERIFY(!QFileInfo(uscita).isSymLink());
+        QVERIFY(Contenuto(uscita, "documento archiviato"));
+        QVERIFY(Contenuto(bersaglio, "da non toccare"));
     }
 
     // A second association replaces the first: one row, the new extension (stored as typed) and the new
@@ -295,8 +317,8 @@ private Q_SLOTS:
             QCOMPARE(OggettiPostgres(motore), 2);
     }
 
-    // Templates: the row must exist (false, no message, nothing added); an empty file leaves the template
-    // with its old file and type.
+    // Templates: the row must exist (false, no message, nothing added); an empty file is refused with a
+    // message and leaves the template with its old file and type.
     void modelli_data() { RigheMotori(); }
     void modelli()
     {
@@ -316,7 +338,8 @@ private Q_SLOTS:
                                    QStringLiteral("tbModelli"), QString::number(chiave)));
         QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("vuoto.dot")), QStringLiteral("ott"),
                                     QStringLiteral("tbModelli"), QString::number(chiave)));
-        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        QVERIFY(m_dialoghi.UltimoMessaggio().endsWith(QStringLiteral("vuoto.dot' è vuoto e non è stato salvato.")));
         QCOMPARE(
             Colonna(QStringLiteral("SELECT TipoDoc FROM tbModelli WHERE NrProtocollo = "), chiave).toString(),
             QStringLiteral("dotx"));

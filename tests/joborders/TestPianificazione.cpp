@@ -6,6 +6,7 @@
 #include "joborders/Commesse.h"
 #include "joborders/Pianificazione.h"
 #include "joborders/QueryCommesse.h"
+#include "support/Nomi.h"
 #include "support/Prova.h"
 
 #include <QAction>
@@ -124,6 +125,8 @@ private slots:
     void chiusura();
     void bloccoDiAltri_data() { RigheMotori(); }
     void bloccoDiAltri();
+    void bloccoProprioInAltroCaso_data();
+    void bloccoProprioInAltroCaso();
     void bloccoContemporaneo_data() { RigheMotori(); }
     void bloccoContemporaneo();
     void rigaSenzaFase_data() { RigheMotori(); }
@@ -325,6 +328,36 @@ void TestPianificazione::bloccoDiAltri()
     ChiusuraFase* w = LetteraDiConsegna(&registrazione);
     QVERIFY(w);
     w->close();
+    QCOMPARE(Blocco(1), QString());
+}
+
+// A lock left under the user's login name written in another case is the user's own: taken over and
+// released; another person's stays.
+void TestPianificazione::bloccoProprioInAltroCaso_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<QString>("memorizzato");
+    QTest::addColumn<QString>("digitato");
+    for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        for (const NomeInDueModi& n : NomiInDueModi)
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(": ") + QString::fromUtf8(n.caso)))
+                << m << n.memorizzato << n.digitato;
+}
+
+void TestPianificazione::bloccoProprioInAltroCaso()
+{
+    QFETCH(QString, memorizzato);
+    QFETCH(QString, digitato);
+    AMBIENTE_DELLA_RIGA(Ambiente);
+    Esegui(CnPrincipale, Sql("UPDATE Commesse SET LegUtente = ") + V(memorizzato) + Sql(" WHERE NrProtocollo = 1"));
+    UtenteWindows = QStringLiteral("qualcun altro");
+    QVERIFY(!Pianificazione::PrendiBlocco(1));
+    Pianificazione::RilasciaBlocco(1);
+    QCOMPARE(Blocco(1), memorizzato);
+    UtenteWindows = digitato;
+    QVERIFY(Pianificazione::PrendiBlocco(1));
+    QCOMPARE(Blocco(1), digitato);
+    Pianificazione::RilasciaBlocco(1);
     QCOMPARE(Blocco(1), QString());
 }
 

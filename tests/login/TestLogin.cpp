@@ -18,6 +18,7 @@
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 #include "support/Controlli.h"
+#include "support/Nomi.h"
 #include "support/Programma.h"
 #include "support/Prova.h"
 
@@ -156,6 +157,8 @@ private slots:
     void avvioAutomaticoODigitato();
     void accessoDigitato_data();
     void accessoDigitato();
+    void accessoPerOgniNome_data();
+    void accessoPerOgniNome();
     void cambiaUtenteChiedeSempre_data() { RigheMotori(); }
     void cambiaUtenteChiedeSempre();
     void cambiaUtenteSenzaDatabase_data() { RigheMotori(); }
@@ -324,6 +327,35 @@ void TestLogin::accessoDigitato()
         QVERIFY(LoginMostrato());
         QVERIFY(!MenuMostrato());
     }
+}
+
+// A user logs in with the name as stored or in another case, whatever its letters.
+void TestLogin::accessoPerOgniNome_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<QString>("memorizzato");
+    QTest::addColumn<QString>("nome");
+    for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        for (const NomeInDueModi& n : NomiInDueModi)
+            for (const QString& nome : {n.memorizzato, n.digitato})
+                QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(": ") + QString::fromUtf8(n.caso) +
+                                         QStringLiteral(", ") + nome))
+                    << m << n.memorizzato << nome;
+}
+
+void TestLogin::accessoPerOgniNome()
+{
+    QFETCH(QString, memorizzato);
+    QFETCH(QString, nome);
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("gverdi"));
+    AggiungiUtente(1, QStringLiteral("gverdi"), QStringLiteral("DT"), HashProva());
+    AggiungiUtente(2, memorizzato, QStringLiteral("DT"), HashProva());
+    Avvia();
+    QVERIFY(LoginMostrato());
+    Digita(nome, PasswordProva);
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(MenuMostrato());
+    QCOMPARE(UtenteCorrente, nome);
 }
 
 void TestLogin::cambiaUtenteChiedeSempre()

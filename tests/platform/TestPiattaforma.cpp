@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -259,7 +261,8 @@ private Q_SLOTS:
         file.close();
 
         Shell& shell = Shell::Corrente();
-        const bool aperto = shell.Apri(documento);
+        int rifiutato = 0;
+        const bool aperto = shell.Apri(documento, [&rifiutato] { ++rifiutato; });
         const bool stampato = shell.Stampa(documento);
         const bool mancante = shell.Apri(dir.filePath(QStringLiteral("manca.pdf"))) ||
                               shell.Stampa(dir.filePath(QStringLiteral("manca.pdf")));
@@ -267,7 +270,9 @@ private Q_SLOTS:
         const bool visoreMancante = shell.ApriVisualizzatore(dir.filePath(QStringLiteral("nessuno")), documento);
         qputenv("PATH", path);
 
-        QCOMPARE(aperto, esito);
+        // The opener started either way; one that found no program says so afterwards.
+        QVERIFY(aperto);
+        QTRY_COMPARE(rifiutato, esito ? 0 : 1);
         QCOMPARE(stampato, esito);
         QVERIFY(!mancante);
         QVERIFY(visore);
@@ -276,6 +281,43 @@ private Q_SLOTS:
         QCOMPARE(Argomenti(dir, QStringLiteral("xdg-open")), documento);
         QVERIFY(Argomenti(dir, QStringLiteral("lp")).endsWith(documento));
         QTRY_COMPARE(Argomenti(dir, QStringLiteral("visore")), documento);
+    }
+
+    // Opening never waits for the opener, which without a desktop of its own runs the program and ends
+    // with it; an opener that cannot start at all still fails at once.
+    void apriSenzaAttendere_data()
+    {
+        QTest::addColumn<QString>("apritore"); // the opener's shell script; empty: none on PATH
+        QTest::addColumn<bool>("avviato");
+        QTest::newRow("resta aperto col documento") << QStringLiteral(": > \"$1.aperto\"; exec /bin/sleep 5") << true;
+        QTest::newRow("nessun apritore") << QString() << false;
+    }
+    void apriSenzaAttendere()
+    {
+        QFETCH(QString, apritore);
+        QFETCH(bool, avviato);
+        QTemporaryDir dir;
+        if (!apritore.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + apritore.toUtf8() + "\n");
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        const QString documento = dir.filePath(QStringLiteral("lettera.pdf"));
+        QFile file(documento);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", dir.path().toUtf8());
+        const auto ripristina = qScopeGuard([&path] { qputenv("PATH", path); });
+        QElapsedTimer tempo;
+        tempo.start();
+        const bool aperto = Shell::Corrente().Apri(documento);
+        QCOMPARE(aperto, avviato);
+        QVERIFY2(tempo.elapsed() < 1000, qPrintable(QString::number(tempo.elapsed())));
+        if (avviato)
+            QTRY_VERIFY(QFileInfo::exists(documento + QStringLiteral(".aperto")));
     }
 
     // A window drives every service through the scripted stand-ins, which record what was asked.

@@ -8,12 +8,17 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QProgressDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/types.h>
 
 Q_DECLARE_METATYPE(EsitoScansione::Stato)
 
@@ -51,8 +56,10 @@ private slots:
     void ErroriLascianoIlFile_data();
     void ErroriLascianoIlFile();
     void AnnullataAMetaPagina();
+    void PaginaAlPostoDelCollegamento();
     void AiutanteCheNonRisponde_data();
     void AiutanteCheNonRisponde();
+    void AiutanteFinisceColProgramma();
     void AvanzamentoSiAnnullaDalPulsante();
     void AvanzamentoRiportaLEsito();
 };
@@ -196,6 +203,29 @@ void TestScanner::AnnullataAMetaPagina()
     QCOMPARE(Scansiona({}, percorso).stato, EsitoScansione::Riuscita);
 }
 
+// A link planted at the page's name in the archive folder: the helper's page replaces the link and
+// the file it pointed to stays as it was.
+void TestScanner::PaginaAlPostoDelCollegamento()
+{
+    QVERIFY(SaneProva::Configura());
+    QTemporaryDir cartella;
+    QVERIFY(QDir(cartella.path()).mkdir(QStringLiteral("archivio")));
+    const QString bersaglio = cartella.filePath(QStringLiteral("altrove.dat"));
+    QFile altrove(bersaglio);
+    QVERIFY(altrove.open(QIODevice::WriteOnly));
+    altrove.write("da non toccare");
+    altrove.close();
+    const QString percorso = cartella.filePath(QStringLiteral("archivio/00042-2011.tif"));
+    QVERIFY(QFile::link(bersaglio, percorso));
+
+    const EsitoScansione esito = Scansiona({}, percorso);
+    QCOMPARE(esito.motivo, QString());
+    QCOMPARE(esito.stato, EsitoScansione::Riuscita);
+    QVERIFY(!QFileInfo(percorso).isSymLink());
+    QCOMPARE(QImageReader(percorso).format(), QByteArray("tiff"));
+    QCOMPARE(Contenuto(bersaglio), QByteArray("da non toccare"));
+}
+
 void TestScanner::AiutanteCheNonRisponde_data()
 {
     QTest::addColumn<QString>("copione"); // the helper's shell script; empty: no helper at all
@@ -245,6 +275,44 @@ void TestScanner::AiutanteCheNonRisponde()
     QVERIFY2(esito.motivo.startsWith(motivo), qPrintable(esito.motivo));
     // Never the minute the helper would wait.
     QVERIFY(tempo.elapsed() < 30000);
+}
+
+// The program killed while a hung helper runs: the helper goes with it instead of keeping the device.
+void TestScanner::AiutanteFinisceColProgramma()
+{
+    QTemporaryDir cartella;
+    const QString programma = cartella.filePath(QStringLiteral("aiutante"));
+    const QString registro = cartella.filePath(QStringLiteral("aiutante.pid"));
+    QFile file(programma);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho $$ > '%1.tmp' && mv '%1.tmp' '%1'\ntrap '' TERM HUP\nexec sleep 60\n")
+                   .arg(registro)
+                   .toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+
+    QProcess genitore;
+    genitore.start(QCoreApplication::applicationDirPath() + QStringLiteral("/genitore-scansione"),
+                   {programma, cartella.filePath(QStringLiteral("p.tif"))});
+    QVERIFY2(genitore.waitForStarted(), qPrintable(genitore.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(registro), 10000);
+    const pid_t aiutante = pid_t(Contenuto(registro).trimmed().toLongLong());
+    QVERIFY(aiutante > 0);
+    // Only the helper started here, should it outlive the test.
+    const auto termina = qScopeGuard([aiutante] { ::kill(aiutante, SIGKILL); });
+    // Running (or a zombie no one reaps: gone all the same).
+    const auto vivo = [aiutante] {
+        QFile stato(QStringLiteral("/proc/%1/stat").arg(aiutante));
+        if (!stato.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray riga = stato.readAll();
+        return !riga.mid(riga.lastIndexOf(')') + 2, 1).startsWith('Z');
+    };
+    QVERIFY(vivo());
+
+    genitore.kill();
+    QVERIFY(genitore.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!vivo(), 5000);
 }
 
 void TestScanner::AvanzamentoSiAnnullaDalPulsante()

@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -68,11 +73,70 @@ private Q_SLOTS:
         pagina.fill(Qt::white);
         QString motivo;
         QVERIFY(!ScriviTiff(pagina, percorso, &motivo));
-        QVERIFY(!motivo.isEmpty());
+        // The reason is the disk's, not the image writer's "Unknown error".
+        QCOMPARE(motivo, QStringLiteral("Impossibile scrivere il file \"%1\": %2.")
+                             .arg(percorso, QString::fromLocal8Bit(std::strerror(ENOSPC))));
         QCOMPARE(Contenuto(percorso), QByteArray("vecchia pagina"));
         disco.Libera();
         QVERIFY2(ScriviTiff(pagina, percorso, &motivo), qPrintable(motivo));
         QCOMPARE(QImage(percorso).size(), pagina.size());
+    }
+
+    // A symbolic link planted at the name (in a shared folder) is replaced by the new file; whatever it
+    // points to, inside or outside the folder, stays as it was.
+    void collegamentoSostituito_data()
+    {
+        QTest::addColumn<bool>("immagine");
+        QTest::addColumn<bool>("bersaglioEsiste");
+        QTest::newRow("file intero, bersaglio esistente") << false << true;
+        QTest::newRow("file intero, bersaglio da creare") << false << false;
+        QTest::newRow("pagina TIFF, bersaglio esistente") << true << true;
+        QTest::newRow("pagina TIFF, bersaglio da creare") << true << false;
+    }
+    void collegamentoSostituito()
+    {
+        QFETCH(bool, immagine);
+        QFETCH(bool, bersaglioEsiste);
+        QTemporaryDir radice;
+        QVERIFY(QDir(radice.path()).mkdir(QStringLiteral("commessa")));
+        const QString cartella = radice.filePath(QStringLiteral("commessa"));
+        const QString bersaglio = radice.filePath(QStringLiteral("altrove.dat"));
+        if (bersaglioEsiste)
+            QVERIFY(ScriviFileIntero(bersaglio, "da non toccare"));
+        const QString percorso = cartella + QStringLiteral("/Lettera del 28-01-2011 prot. n. 0042-2011.docx");
+        QVERIFY(QFile::link(bersaglio, percorso));
+
+        QString motivo;
+        QImage pagina(32, 48, QImage::Format_RGB32);
+        pagina.fill(Qt::white);
+        QVERIFY2(immagine ? ScriviTiff(pagina, percorso, &motivo) : ScriviFileIntero(percorso, "composto", &motivo),
+                 qPrintable(motivo));
+
+        const QFileInfo scritto(percorso);
+        QVERIFY(!scritto.isSymLink());
+        QVERIFY(scritto.isFile());
+        if (immagine)
+            QCOMPARE(QImage(percorso).size(), pagina.size());
+        else
+            QCOMPARE(Contenuto(percorso), QByteArray("composto"));
+        QCOMPARE(QFileInfo::exists(bersaglio), bersaglioEsiste);
+        if (bersaglioEsiste)
+            QCOMPARE(Contenuto(bersaglio), QByteArray("da non toccare"));
+        QCOMPARE(QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(percorso).fileName()});
+    }
+
+    // A file written anew keeps the permissions of the one it replaces.
+    void permessiConservati()
+    {
+        QTemporaryDir cartella;
+        const QString percorso = cartella.filePath(QStringLiteral("config.cfg"));
+        QVERIFY(ScriviFileIntero(percorso, "vecchio"));
+        const auto soloProprietario = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QVERIFY(QFile::setPermissions(percorso, soloProprietario));
+        QVERIFY(ScriviFileIntero(percorso, "nuovo"));
+        QCOMPARE(QFile::permissions(percorso) & QFileDevice::Permissions(0x7077), soloProprietario);
+        QCOMPARE(Contenuto(percorso), QByteArray("nuovo"));
     }
 
     void cartellaMancante()

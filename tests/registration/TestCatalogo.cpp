@@ -143,33 +143,48 @@ private Q_SLOTS:
         QCOMPARE(Campo("Redattore"), QStringLiteral("altro"));
     }
 
-    // Similar names on leaving the company box: two or more names with the same stem are listed.
+    // Similar names on leaving the company box: two or more names with the same stem are listed. A
+    // registered name, in whatever case, becomes the document's company.
     void societaSimili_data()
     {
         QTest::addColumn<Motore>("motore");
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("mittente");
         const QString intro =
             QStringLiteral("Si rilevano le seguenti 'omonimie' o 'parentele' con la Ragione Sociale selezionata");
         PerMotore("due con la stessa radice", [&](QTestData& r) {
-            r << "Comune di Crema" << intro + "\nF1 - Comune di Crema\nF4 - Comune di Cremona";
+            r << "Comune di Crema" << intro + "\nF1 - Comune di Crema\nF4 - Comune di Cremona" << "Comune di Crema";
         });
         PerMotore("non registrata, stessa radice", [&](QTestData& r) {
-            r << "Comune di Lodi" << intro + "\nF1 - Comune di Crema\nF4 - Comune di Cremona";
+            r << "Comune di Lodi" << intro + "\nF1 - Comune di Crema\nF4 - Comune di Cremona" << "";
         });
-        PerMotore("una sola", [](QTestData& r) { r << "Logistica Padana" << QString(); });
-        PerMotore("senza spazi", [&](QTestData& r) { r << "Comune" << intro + "\nF1 - Comune di Crema\nF4 - Comune di Cremona"; });
-        PerMotore("percento letterale", [](QTestData& r) { r << "100% Servizi" << QString(); });
-        PerMotore("vuota", [](QTestData& r) { r << "" << QString(); });
+        PerMotore("una sola", [](QTestData& r) { r << "Logistica Padana" << QString() << "Logistica Padana"; });
+        PerMotore("senza spazi", [&](QTestData& r) {
+            r << "Comune" << intro + "\nF1 - Comune di Crema\nF4 - Comune di Cremona" << "";
+        });
+        PerMotore("percento letterale", [](QTestData& r) { r << "100% Servizi" << QString() << "100% Servizi"; });
+        PerMotore("vuota", [](QTestData& r) { r << "" << QString() << ""; });
+        const QString societa = intro + "\nF7 - SOCIETÀ TANGENZIALI LOMBARDE S.P.A.\nF8 - Società Tangenziali Venete";
+        // The box completes a registered name to its stored spelling.
+        PerMotore("lettere accentate in minuscolo", [&](QTestData& r) {
+            r << "società tangenziali lombarde s.p.a." << QString() << "SOCIETÀ TANGENZIALI LOMBARDE S.P.A.";
+        });
+        PerMotore("lettere accentate in maiuscolo", [&](QTestData& r) {
+            r << "SOCIETÀ TANGENZIALI VENETE" << societa << "Società Tangenziali Venete";
+        });
     }
     void societaSimili()
     {
         QFETCH(QString, testo);
         QFETCH(QString, messaggio);
+        QFETCH(QString, mittente);
         AMBIENTE();
         Inserisci("fornitori", {"Codice", "Descrizione"}, {"F4", "Comune di Cremona"});
         Inserisci("fornitori", {"Codice", "Descrizione"}, {"F5", "100 Servizi"});
         Inserisci("fornitori", {"Codice", "Descrizione"}, {"F6", "100% Servizi"});
+        Inserisci("fornitori", {"Codice", "Descrizione"}, {"F7", "SOCIETÀ TANGENZIALI LOMBARDE S.P.A."});
+        Inserisci("fornitori", {"Codice", "Descrizione"}, {"F8", "Società Tangenziali Venete"});
         const ControlliScheda& s = NuovoDocumento();
         s.cmbMittDest->setEditText(testo);
         a.dialoghi.Pulisci();
@@ -177,6 +192,7 @@ private Q_SLOTS:
         QCOMPARE(a.dialoghi.UltimoMessaggio(), messaggio);
         if (!messaggio.isEmpty())
             QCOMPARE(a.dialoghi.mostrati.last().titolo, QStringLiteral("Informazione:"));
+        QCOMPARE(Campo("Mittente"), mittente);
     }
 
     // Subject and references are cut once to their column, with the message; at the limit they pass.

@@ -5,10 +5,12 @@
 
 #include "common/Installazione.h"
 #include "data/Dati.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 #include "registration/StringaDistribuzione.h"
+#include "support/Nomi.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -219,7 +221,8 @@ private Q_SLOTS:
                                  "Segreteria ÷ Per conoscenza ÷ Non Letto ÷ 0"};
         PerMotore("uscita", [&](QTestData& r) {
             QStringList attese = comuni;
-            attese << "Laura Bianchi ÷ Per conoscenza ÷ Non Letto ÷ 0"
+            // The writer typed in lower case is read as well.
+            attese << "Laura Bianchi ÷ Per conoscenza ÷ Letto ÷ 0"
                    << "Mario Rossi ÷ Per conoscenza ÷ Letto ÷ 0";
             r << false << attese;
         });
@@ -267,6 +270,96 @@ private Q_SLOTS:
                     .size() == 1);
         QVERIFY(s.ListUtenti->findItems("D'Amico - Figli", Qt::MatchExactly).isEmpty());
         QVERIFY(!s.ListUtenti->findItems("squadra chiusa", Qt::MatchExactly).isEmpty());
+    }
+
+    // Author and writer typed in another case than the users' names: each person once, as stored
+    // where a stored spelling is proposed, author and writer read, nobody proposed left among the
+    // users; a recipient added by hand who is already proposed in another case is not added again.
+    void propostaUnaVoltaPerPersona_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("memorizzato");
+        QTest::addColumn<QString>("digitato");
+        for (const NomeInDueModi& n : NomiInDueModi)
+            PerMotore(n.caso, [&](QTestData& r) { r << n.memorizzato << n.digitato; });
+    }
+    void propostaUnaVoltaPerPersona()
+    {
+        QFETCH(QString, memorizzato);
+        QFETCH(QString, digitato);
+        AMBIENTE();
+        if (!StessoTesto(memorizzato, QStringLiteral("mario rossi")))
+            Inserisci("Utenti", {"ID", "Identifier", "UF", "Sigla", "InForza", "Visibilita"},
+                      {10, memorizzato, "SIC", "EM", 1, 1});
+        Installazione& inst = Installazione::Corrente();
+        inst.ContattoCommerciale.clear();
+        inst.DestinatariFissi[0] = memorizzato;
+        inst.DestinatariFissi[1].clear();
+        inst.DestinatariFissi[2].clear();
+        // The members come from the resources of the job orders' phases: one person who may read.
+        Inserisci("DocRisorse", {"Identifier", "CodMacroAttivita"}, {"mario rossi", 10});
+        const ControlliScheda& s = NuovoDocumento();
+        s.OptOut->setChecked(true);
+        s.cmbAutore->setEditText(QString());
+        s.cmbAutore->setEditText(digitato);
+        s.cmbRedattore->setEditText(QStringLiteral("LAURA BIANCHI"));
+        Documento& doc = DocumentoCorrente();
+        doc.NewDistribution(0);
+        QVERIFY2(a.dialoghi.mostrati.isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        const QList<QStringList> attese{{memorizzato, "Per conoscenza", "Letto", "0"},
+                                        {"Laura Bianchi", "Per conoscenza", "Letto", "0"},
+                                        {"Segreteria", "Per conoscenza", "Non Letto", "0"}};
+        QList<QStringList> voci = StringaDistribuzione::Voci(doc.DatiCorrenti.Distribuzione);
+        const auto ordina = [](QList<QStringList> l) {
+            std::sort(l.begin(), l.end(), [](const QStringList& x, const QStringList& y) { return x.first() < y.first(); });
+            return l;
+        };
+        QCOMPARE(ordina(voci), ordina(attese));
+        for (const QString& utente : Voci(s.ListUtenti))
+            for (const QStringList& voce : attese)
+                QVERIFY2(!StessoTesto(utente, voce.first()), qPrintable(utente));
+
+        // Offered again in the other case, the person is not added a second time.
+        s.ListUtenti->addItem(digitato);
+        Scegli(s.ListUtenti, digitato);
+        DoppioClic(s.ListUtenti);
+        QCOMPARE(s.ListUtentiInseriti->count(), attese.size());
+        QCOMPARE(StringaDistribuzione::Voci(doc.DatiCorrenti.Distribuzione).size(), attese.size());
+        QVERIFY(s.ListUtenti->findItems(digitato, Qt::MatchExactly).isEmpty());
+    }
+
+    // A database error while the proposal reads the document's level or the job order is the
+    // proposal's own failure, not a generic error; nothing changes.
+    void propostaErroreDatabase_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("tabella");
+        PerMotore("livello", [](QTestData& r) { r << "Entita"; });
+        PerMotore("commessa", [](QTestData& r) { r << "Commesse"; });
+    }
+    void propostaErroreDatabase()
+    {
+        QFETCH(QString, tabella);
+        AMBIENTE();
+        const ControlliScheda& s = NuovoDocumento();
+        s.OptOut->setChecked(true);
+        s.cmbAutore->setEditText(QStringLiteral("Mario Rossi"));
+        s.cmbRedattore->setEditText(QStringLiteral("laura bianchi"));
+        s.cmbCommessa->setEditText(QStringLiteral("12-07"));
+        Scegli(s.ListUtenti, QStringLiteral("mario rossi"));
+        DoppioClic(s.ListUtenti);
+        const QString prima = DocumentoCorrente().DatiCorrenti.Distribuzione;
+        const QStringList utenti = Voci(s.ListUtenti);
+        Esegui(CnPrincipale, Sql(QStringLiteral("DROP TABLE %1").arg(tabella)));
+        a.dialoghi.Pulisci();
+        Inserimento::Corrente().SMInsertSimulation->trigger();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("I dati inseriti non sono completi o corretti."));
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Informazione:"));
+        QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Informazione);
+        QCOMPARE(DocumentoCorrente().DatiCorrenti.Distribuzione, prima);
+        QCOMPARE(Voci(s.ListUtenti), utenti);
+        QCOMPARE(s.ListUtentiInseriti->count(), 1);
     }
 
     // A proposal that cannot be made says so and leaves both lists and the string as they were.

@@ -107,13 +107,52 @@ private Q_SLOTS:
         QVERIFY(!doc.Modified());
         QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("5|Mario Rossi|Mariorossi|Ri-Compilato")});
 
-        // Whoever already holds the document keeps the only working row: another user's session on the
-        // same database.
-        Documento::Reimposta();
+    }
+
+    // A stored document that cannot be edited: another user took its lock after it was offered for
+    // modification, or its register row has gone. The message, nothing loaded, the window left alone,
+    // and the working rows as they were.
+    void caricamentoRifiutato_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<qint32>("chiave");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QStringList>("righe");
+        PerMotore("preso da un altro utente", [](QTestData& r) {
+            r << ChiaveDocumento
+              << QStringLiteral("Il documento in oggetto non è accessibile.\r\nContattare l'Amministratore")
+              << QStringList{QStringLiteral("5|Laura Bianchi|Laurabianchi|Ri-Compilato")};
+        });
+        PerMotore("tolto dal registro", [](QTestData& r) {
+            r << qint32(999) << QStringLiteral("Il documento in oggetto non esiste più nel registro.")
+              << QStringList{QStringLiteral("5|Laura Bianchi|Laurabianchi|Ri-Compilato")};
+        });
+    }
+    void caricamentoRifiutato()
+    {
+        QFETCH(qint32, chiave);
+        QFETCH(QString, messaggio);
+        QFETCH(QStringList, righe);
+        AMBIENTE();
+        // laura's session opened the document first.
         AmbienteRegistrazione::Accedi(QStringLiteral("laura bianchi"));
-        DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato"));
-        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("5|Mario Rossi|Mariorossi|Ri-Compilato")});
-        QCOMPARE(DocumentoCorrente().Stato(), QStringLiteral("Ri-Compilato"));
+        QVERIFY(DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato")));
+        Documento::Reimposta();
+
+        AmbienteRegistrazione::Accedi(QStringLiteral("mario rossi"));
+        Inserimento& w = CaricaFinestra();
+        a.dialoghi.Pulisci();
+        Documento& doc = DocumentoCorrente();
+        QVERIFY(!doc.ReLoad(1, chiave, QStringLiteral("Ri-Compilato")));
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.Messaggi().first().testo, messaggio);
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Informazione:"));
+        QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Esclamazione);
+        QCOMPARE(RigheLavoro(), righe);
+        QCOMPARE(doc.NrProtocollo(), QStringLiteral("0"));
+        QCOMPARE(doc.DatiCorrenti, DatiDocumento());
+        QCOMPARE(w.Scheda(1).txtOggetto->text(), QString());
+        QCOMPARE(w.Scheda(1).lblNrProtocollo->text(), QStringLiteral("non assegnato"));
     }
 
     // Reading a stored document's data for consulting or printing leaves the registration window alone.
@@ -129,17 +168,17 @@ private Q_SLOTS:
         QVERIFY(!Inserimento::Caricato());
     }
 
-    // A key without a register row: cleared records, still a working row to release at closing.
+    // A key without a register row: nothing to edit, and no working row.
     void documentoSenzaRegistro_data() { RigheMotori(); }
     void documentoSenzaRegistro()
     {
         AMBIENTE();
         Documento& doc = DocumentoCorrente();
-        doc.ReLoad(1, 999, QStringLiteral("Ri-Compilato"));
+        QVERIFY(!doc.ReLoad(1, 999, QStringLiteral("Ri-Compilato")));
         QCOMPARE(doc.DatiOriginali, DatiDocumento());
         QCOMPARE(doc.DatiCorrenti, DatiDocumento());
         QCOMPARE(doc.LabelNrProtocollo(), QStringLiteral("non assegnato"));
-        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("999|Mario Rossi|Mariorossi|Ri-Compilato")});
+        QCOMPARE(RigheLavoro(), QStringList());
     }
 
     void modello_data() { RigheMotori(); }
@@ -529,7 +568,8 @@ private Q_SLOTS:
         QCOMPARE(RigheLavoro(), QStringList());
     }
 
-    // A lock someone else holds is not given up by a failed load.
+    // A lock someone else holds is not given up by a load that is refused: the window, which could not
+    // even be prepared, is never reached.
     void caricamentoFallitoBloccoAltrui_data() { RigheMotori(); }
     void caricamentoFallitoBloccoAltrui()
     {
@@ -540,8 +580,7 @@ private Q_SLOTS:
                   {ChiaveDocumento, "Laura Bianchi", "Laurabianchi", "Ri-Compilato"});
         CaricaFinestra();
         Esegui(CnPrincipale, Sql("DROP TABLE fornitori"));
-        QVERIFY_THROWS_EXCEPTION(ErroreDatabase,
-                                 DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato")));
+        QVERIFY(!DocumentoCorrente().ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato")));
         QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("5|Laura Bianchi|Laurabianchi|Ri-Compilato")});
     }
 

@@ -274,7 +274,7 @@ private Q_SLOTS:
         PerMotore("amministratore", [](QTestData& r) { r << "Amministratore" << true << true; });
         PerMotore("segreteria", [](QTestData& r) { r << "segreteria" << true << false; });
         PerMotore("redattore", [](QTestData& r) { r << "laura bianchi" << true << false; });
-        PerMotore("autore scritto diversamente", [](QTestData& r) { r << "mario rossi" << false << false; });
+        PerMotore("autore scritto diversamente", [](QTestData& r) { r << "mario rossi" << true << false; });
     }
     void diritti()
     {

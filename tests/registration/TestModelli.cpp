@@ -176,6 +176,24 @@ private Q_SLOTS:
         QVERIFY(ColoreTesto(EtichettaModelli(*w, salvaSu)) != 0x0000FFu);
     }
 
+    // A name longer than the column: the box takes no more than the column holds, and the model is
+    // saved under the characters that fit instead of failing in the database.
+    void nomeTroppoLungo_data() { RigheMotori(); }
+    void nomeTroppoLungo()
+    {
+        AMBIENTE();
+        Inserimento& w = Apri(0);
+        const QString entra = QString(99, u'n') + u'è';
+        RispostaNome risposta({entra + QStringLiteral(" e il resto")});
+        a.dialoghi.Pulisci();
+        w.Scheda(0).cmdSave->click();
+        QCOMPARE(risposta.volte, 1);
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QCOMPARE(a.dialoghi.UltimoMessaggio(), Salvato);
+        QCOMPARE(Modelli(), QStringList{QStringLiteral("mariorossi|") + entra +
+                                        QStringLiteral("|Offerta per l'impianto|0007-2007")});
+    }
+
     // A name the user already has: Yes overwrites the user's own model alone, No asks for a name
     // again. Another user's model of the same name never changes.
     void nomeGiaUsato_data()

@@ -6,10 +6,12 @@
 
 #include "data/Dati.h"
 #include "data/FileInTabella.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 #include "joborders/ChiusuraFase.h"
+#include "support/Nomi.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,7 +149,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("1|2007|Sopralluogo all'argine")});
         QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Nome FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
                  QStringList{QStringLiteral("%1|00001-2007").arg(chiave)});
-        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|Mario Rossi|Mariorossi|Prenotato").arg(chiave)});
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(chiave)});
 
         // Nothing composed: the next association asks for the file.
         ComponiLibero(w);
@@ -175,6 +177,75 @@ private Q_SLOTS:
         QCOMPARE(menu.size(), 1);
         QCOMPARE(RigheLavoro(), QStringList());
         QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE Anno = 2007")), QStringList{"1"});
+    }
+
+    // A user whose name has any letters, logged in under the name in another case, reserves,
+    // associates and transmits; the reserved row holds the login names as they are; the user typed
+    // twice among the recipients gets one row of DocInviati, also in a database from before the
+    // unique index; nothing is left behind.
+    void registrazionePerOgniNome_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("memorizzato");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<bool>("vecchio");
+        for (const NomeInDueModi& n : NomiInDueModi)
+            for (const bool vecchio : {false, true})
+                PerMotore(qPrintable(QString::fromUtf8(n.caso) + (vecchio ? QStringLiteral(", database vecchio") : QString())),
+                          [&](QTestData& r) { r << n.memorizzato << n.digitato << vecchio; });
+    }
+    void registrazionePerOgniNome()
+    {
+        QFETCH(QString, memorizzato);
+        QFETCH(QString, digitato);
+        QFETCH(bool, vecchio);
+        AMBIENTE();
+        if (vecchio) {
+            Esegui(CnPrincipale, Sql("DROP INDEX ix_DocInviati_1"));
+            Esegui(CnPrincipale, Sql("CREATE INDEX ix_DocInviati_1 ON DocInviati (Numero, Anno)"));
+        }
+        if (!StessoTesto(memorizzato, QStringLiteral("mario rossi")))
+            Inserisci(QStringLiteral("Utenti"),
+                      {QStringLiteral("ID"), QStringLiteral("Identifier"), QStringLiteral("UF"), QStringLiteral("Sigla"),
+                       QStringLiteral("InForza"), QStringLiteral("Visibilita")},
+                      {10, memorizzato, "AUR", "ab", 1, 1});
+        const QString windows = QStringLiteral("winutente");
+        AmbienteRegistrazione::Accedi(digitato, windows);
+        ModelloLibero();
+        Inserimento& w = NuovoDocumento();
+        Documento& doc = DocumentoCorrente();
+        QWidget* p = Pagina(w, 0);
+        QListWidget* inseriti = Controllo<QListWidget>(p, "ListUtentiInseriti");
+        inseriti->clear();
+        inseriti->addItem(Voce(QStringLiteral("laura bianchi"), QStringLiteral("Urgente"), QStringLiteral("Non Letto")));
+        inseriti->addItem(Voce(memorizzato, QStringLiteral("Per conoscenza"), QStringLiteral("Non Letto")));
+        inseriti->addItem(Voce(digitato, QStringLiteral("Urgente"), QStringLiteral("Non Letto")));
+        doc.UpdateDistribution();
+        QCOMPARE(doc.Stato(), QStringLiteral("Compilato"));
+        QVERIFY(Controllo<QPushButton>(p, "cmdPrenota")->isEnabled());
+
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        const qint64 chiave = doc.DatiCorrenti.NrProtocollo;
+        QVERIFY(chiave > 0);
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|%2|%3|Prenotato").arg(chiave).arg(digitato, windows)});
+        ComponiLibero(w);
+        a.dialoghi.file.enqueue(ScriviFile(a.db.Cartella(), QStringLiteral("lettera.pdf"), "%PDF"));
+        Controllo<QPushButton>(p, "cmdAssocia")->click();
+        QCOMPARE(doc.Stato(), QStringLiteral("Associato"));
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(p, "cmdTrasmetti")->click();
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        QCOMPARE(doc.Stato(), QStringLiteral("Distribuito"));
+        // The first entry of the person stays; the writer's own copy is read and deleted.
+        QStringList righe = Distribuzione(1, 2007);
+        righe.sort();
+        QStringList attese{QStringLiteral("laura bianchi|Urgente|Non Letto|0"),
+                           memorizzato + QStringLiteral("|Per conoscenza|Letto|1")};
+        attese.sort();
+        QCOMPARE(righe, attese);
+        Chiudi(w);
+        QCOMPARE(RigheLavoro(), QStringList());
     }
 
     // The next number of the transmission date's year, whatever today is.
@@ -330,6 +401,147 @@ private Q_SLOTS:
         QCOMPARE(consultazione.size(), 1);
         QCOMPARE(RigheLavoro(), QStringList());
         QCOMPARE(Righe(QStringLiteral("SELECT Oggetto FROM TbDocumenti WHERE NrProtocollo = 5")), QStringList{oggetto});
+    }
+
+    // Closing a changed stored document with "Yes" asks for the data that "Trasmetti" asks for: what is
+    // missing is named, the window stays and the register is untouched; "No" then leaves.
+    void chiusuraDatiMancanti_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("senzaOggetto");
+        QTest::addColumn<bool>("senzaDestinatari");
+        QTest::addColumn<QString>("mancanti");
+        const QString destinatari = QStringLiteral("almeno un destinatario nella lista di distribuzione");
+        PerMotore("senza oggetto", [&](QTestData& r) { r << true << false << QStringLiteral("oggetto"); });
+        PerMotore("senza destinatari", [&](QTestData& r) { r << false << true << destinatari; });
+        PerMotore("senza entrambi", [&](QTestData& r) { r << true << true << QStringLiteral("oggetto, ") + destinatari; });
+    }
+    void chiusuraDatiMancanti()
+    {
+        QFETCH(bool, senzaOggetto);
+        QFETCH(bool, senzaDestinatari);
+        QFETCH(QString, mancanti);
+        AMBIENTE();
+        Inserimento& w = CaricaFinestra();
+        Documento& doc = DocumentoCorrente();
+        QVERIFY(doc.ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato")));
+        QWidget* p = Pagina(w, 1);
+        if (senzaOggetto)
+            Controllo<QLineEdit>(p, "txtOggetto")->clear();
+        if (senzaDestinatari) {
+            Controllo<QListWidget>(p, "ListUtentiInseriti")->clear();
+            doc.UpdateDistribution();
+        }
+        QVERIFY(doc.Modified());
+        const QStringList destinatariPrima = Distribuzione(12, 2011);
+        QCOMPARE(destinatariPrima.size(), 2);
+        QSignalSpy consultazione(&w, &Inserimento::RitornaAllaConsultazione);
+        a.dialoghi.Pulisci();
+        a.dialoghi.risposte.enqueue(Risposta::Si);
+        QVERIFY(!w.close());
+        QCOMPARE(a.dialoghi.Messaggi().size(), 2);
+        const BoxMostrato avviso = a.dialoghi.Messaggi().last();
+        QCOMPARE(avviso.testo, QStringLiteral("Attenzione: il documento non può essere ri-trasmesso senza i seguenti "
+                                              "dati obbligatori:\r\n") +
+                                   mancanti + QStringLiteral(".\r\nCompletare i dati, oppure uscire senza salvare "
+                                                             "le modifiche."));
+        QCOMPARE(avviso.titolo, QStringLiteral("Errore:"));
+        QCOMPARE(avviso.icona, Icona::Esclamazione);
+        QCOMPARE(consultazione.size(), 0);
+        QCOMPARE(Righe(QStringLiteral("SELECT Oggetto FROM TbDocumenti WHERE NrProtocollo = 5")),
+                 QStringList{"Consegna elaborati"});
+        QCOMPARE(Distribuzione(12, 2011), destinatariPrima);
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("5|Mario Rossi|Mariorossi|Ri-Compilato")});
+
+        a.dialoghi.risposte.enqueue(Risposta::No);
+        Chiudi(w);
+        QCOMPARE(consultazione.size(), 1);
+        QCOMPARE(RigheLavoro(), QStringList());
+        QCOMPARE(Distribuzione(12, 2011), destinatariPrima);
+    }
+
+    // A document removed by another session while it is open: transmitting it, or closing with "Yes",
+    // says so, writes nothing and gives up the working row.
+    void documentoTolto_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("allaChiusura");
+        PerMotore("trasmetti", [](QTestData& r) { r << false; });
+        PerMotore("esci", [](QTestData& r) { r << true; });
+    }
+    void documentoTolto()
+    {
+        QFETCH(bool, allaChiusura);
+        AMBIENTE();
+        Inserimento& w = CaricaFinestra();
+        Documento& doc = DocumentoCorrente();
+        QVERIFY(doc.ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato")));
+        Controllo<QLineEdit>(Pagina(w, 1), "txtOggetto")->setText(QStringLiteral("Nuovo oggetto"));
+        Esegui(CnPrincipale, Sql("DELETE FROM TbDocumenti WHERE NrProtocollo = 5"));
+        Esegui(CnPrincipale, Sql("DELETE FROM DocInviati WHERE Numero = 12 AND Anno = 2011"));
+        Esegui(CnPrincipale, Sql("DELETE FROM TbBinary WHERE NrProtocollo = 5"));
+        QSignalSpy ridistribuito(&doc, &Documento::Ridistribuito);
+        QSignalSpy consultazione(&w, &Inserimento::RitornaAllaConsultazione);
+        a.dialoghi.Pulisci();
+        if (allaChiusura) {
+            a.dialoghi.risposte.enqueue(Risposta::Si);
+            Chiudi(w);
+            QCOMPARE(consultazione.size(), 1);
+        } else {
+            Controllo<QPushButton>(Pagina(w, 1), "cmdTrasmetti")->click();
+            QCOMPARE(doc.Stato(), QString());
+        }
+        QCOMPARE(a.dialoghi.UltimoMessaggio(),
+                 QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\nNessun dato è stato "
+                                "trasmesso."));
+        QCOMPARE(a.dialoghi.Messaggi().last().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(ridistribuito.size(), 0);
+        QCOMPARE(Distribuzione(12, 2011), QStringList());
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE NrProtocollo = 5")), QStringList());
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo FROM TbBinary WHERE NrProtocollo = 5")), QStringList());
+        QCOMPARE(RigheLavoro(), QStringList());
+    }
+
+    // A file the store refuses, on a stored document: the message, and the document keeps its file, its
+    // type and its state.
+    void associazioneRifiutata_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("vuoto");
+        PerMotore("file vuoto", [](QTestData& r) { r << true; });
+        PerMotore("errore del database", [](QTestData& r) { r << false; });
+    }
+    void associazioneRifiutata()
+    {
+        QFETCH(bool, vuoto);
+        AMBIENTE_UTENTE(QStringLiteral("laura bianchi"));
+        const QString cartella = a.db.Cartella();
+        QVERIFY(SalvaFileInTabella(ScriviFile(cartella, QStringLiteral("vecchio.pdf"), "il pdf archiviato"),
+                                   QStringLiteral("pdf"), QStringLiteral("TbBinary"), QString::number(ChiaveDocumento)));
+        Inserimento& w = CaricaFinestra();
+        Documento& doc = DocumentoCorrente();
+        QVERIFY(doc.ReLoad(1, ChiaveDocumento, QStringLiteral("Ri-Compilato")));
+        const QString nuovo = ScriviFile(cartella, QStringLiteral("nuovo.tif"), vuoto ? "" : "pagina");
+        if (!vuoto)
+            Esegui(CnPrincipale, Sql("ALTER TABLE TbBinary RENAME COLUMN DOCoggetto TO Altro"));
+        w.FileDaAssociare = nuovo;
+        a.dialoghi.Pulisci();
+        a.dialoghi.risposte.enqueue(Risposta::No);
+        Controllo<QPushButton>(Pagina(w, 1), "cmdAssocia")->click();
+        if (!vuoto)
+            Esegui(CnPrincipale, Sql("ALTER TABLE TbBinary RENAME COLUMN Altro TO DOCoggetto"));
+        QCOMPARE(a.dialoghi.Messaggi().size(), 2);
+        const BoxMostrato errore = a.dialoghi.Messaggi().last();
+        QCOMPARE(errore.titolo, QStringLiteral("Errore:"));
+        if (vuoto)
+            QCOMPARE(errore.testo, QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(nuovo));
+        else
+            QVERIFY2(errore.testo.startsWith(QStringLiteral("Errore imprevisto: ")), qPrintable(errore.testo));
+        QCOMPARE(FileArchiviato(cartella, ChiaveDocumento), QByteArray("il pdf archiviato"));
+        QCOMPARE(Righe(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = 5")), QStringList{"pdf"});
+        QCOMPARE(doc.ControlloCorrente.TipoDoc, QStringLiteral("pdf"));
+        QCOMPARE(doc.Stato(), QStringLiteral("Ri-Compilato"));
+        QVERIFY(!doc.Modified());
     }
 
     // Annulment: nothing before a reservation; on a stored document the recipients go, the register row

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMutex>
 #include <QQueue>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -74,7 +75,16 @@ public:
     QList<Chiamata> chiamate;
     bool esito = true;
 
-    bool Apri(const QString& percorso) override { return Registra({QStringLiteral("apri"), {}, percorso}); }
+    // The opener started, then said that no program took the file: `nonAperto` runs on the next turn.
+    bool rifiutatoDopo = false;
+
+    bool Apri(const QString& percorso, std::function<void()> nonAperto) override
+    {
+        const bool avviato = Registra({QStringLiteral("apri"), {}, percorso});
+        if (avviato && rifiutatoDopo && nonAperto)
+            QTimer::singleShot(0, std::move(nonAperto));
+        return avviato;
+    }
     bool ApriMail(const QString& url) override { return Registra({QStringLiteral("mail"), {}, url}); }
     bool ApriVisualizzatore(const QString& programma, const QString& percorso) override
     {
