@@ -6,8 +6,10 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStringList>
 #include <QWidget>
@@ -151,6 +153,18 @@ QString DescrizioneAccorciata(const QString& testo)
     if (NumeroCaratteri(testo) <= 60)
         return testo;
     return PrimiCaratteri(testo, 40) + QStringLiteral("... ") + UltimiCaratteri(testo, 18);
+}
+
+void LimitaAllaColonna(QWidget* casella, const QString& tabella, const QString& colonna)
+{
+    const int larghezza = LarghezzaColonna(tabella, colonna).value_or(0);
+    auto* testo = qobject_cast<QLineEdit*>(casella);
+    if (auto* combo = qobject_cast<QComboBox*>(casella))
+        testo = combo->lineEdit();
+    // The box counts UTF-16 units, the column characters: a character beyond the basic plane only
+    // makes the box stop sooner.
+    if (testo && larghezza > 0)
+        testo->setMaxLength(larghezza);
 }
 
 QString TitoloFinestra(const QString& titolo)

@@ -33,6 +33,9 @@ QString DescrizioneAccorciata(const QString& testo);
 // The value cut to the column's width, with a message when it had to be cut; a null QString with an
 // error message when the table has no such column.
 QString VerificaLunghezza(const QString& valore, const QString& tabella, const QString& colonna);
+// Keeps what a filter box (a text box or an editable drop-down box) takes to the width of the column
+// it is compared with: a longer text matches nothing there, and an engine may refuse a huge pattern.
+void LimitaAllaColonna(QWidget* casella, const QString& tabella, const QString& colonna);
 
 // Caption of every window: " Dovi (Ver. Febbraio 2007)" + " -  " + the window's title.
 inline const QString TitoloProgramma = QStringLiteral(" Dovi (Ver. Febbraio 2007)");

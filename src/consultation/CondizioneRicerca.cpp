@@ -1,5 +1,7 @@
 #include "consultation/CondizioneRicerca.h"
 
+#include "data/Dati.h"
+
 namespace {
 
 // The field equals the value, or is empty when the value is.
@@ -21,10 +23,7 @@ Sql Contiene(const QString& colonna, const QString& valore)
 
 QString ModelloContiene(const QString& testo)
 {
-    // The backslash is the escape character on both engines, so a typed one must stand for itself.
-    QString t = testo;
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
+    return QLatin1Char('%') + TestoPerLike(testo, true) + QLatin1Char('%');
 }
 
 CondizioneAlbero CondizioneRicerca(const PannelloRicerca& p, const QString& utente)

@@ -71,6 +71,14 @@ ElencoDocumenti::ElencoDocumenti(QWidget* parent) : QWidget(parent), m_ui(new Ui
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(6);
     }
+    const struct
+    {
+        QWidget* casella;
+        const char* colonna;
+    } filtri[] = {{m_ui->cmbTipologia, "Tipologia"}, {m_ui->cmbAttivita, "Attivita"}, {m_ui->cmbMittente, "Mittente"},
+                  {m_ui->txtOggetto, "Oggetto"},     {m_ui->cmbAutore, "Autore"},     {m_ui->cmbRedattore, "Redattore"}};
+    for (const auto& f : filtri)
+        LimitaAllaColonna(f.casella, QStringLiteral("TbDocumenti"), QString::fromLatin1(f.colonna));
     // Long document lines scroll sideways rather than being cut.
     m_ui->VG1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_ui->VG1->header()->setStretchLastSection(false);

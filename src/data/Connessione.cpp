@@ -4,10 +4,16 @@
 #include "data/Recordset.h"
 #include "platform/Sistema.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <libpq-fe.h>
 
 Connessione CnPrincipale(QStringLiteral("CnPrincipale"));
 Connessione CnStorico(QStringLiteral("CnStorico"));
@@ -36,14 +42,71 @@ void ChiudiRecordsetDi(Connessione& cn)
             rs->Chiudi();
 }
 
-} // namespace
-
-bool Connessione::Aperta() const
+PGconn* SessionePostgres(const QSqlDatabase& db)
 {
-    return m_aperta && QSqlDatabase::contains(m_nome) && QSqlDatabase::database(m_nome, false).isOpen();
+    const QVariant h = db.driver()->handle();
+    // QPSQL names the type by the struct behind the typedef.
+    if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
 }
 
+// The pass of the main event loop. One user action runs inside one pass; 0 where no such loop runs
+// (another thread, a tool without one), and there every attempt counts as a new action.
+quint64 GiroCorrente()
+{
+    static quint64 giro = 1;
+    static QAbstractEventDispatcher* osservato = nullptr;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return 0;
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread());
+    if (!d)
+        return 0;
+    if (d != osservato) {
+        osservato = d;
+        QObject::connect(d, &QAbstractEventDispatcher::awake, d, [] { ++giro; });
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { ++giro; });
+    }
+    return giro;
+}
+
+const QString OperazioneNonRegistrata =
+    QStringLiteral("L'operazione in corso non è stata registrata: ripeterla.");
+
+} // namespace
+
 QSqlDatabase Connessione::Database() const { return QSqlDatabase::database(m_nome, false); }
+
+bool Connessione::Collegata() const
+{
+    if (!QSqlDatabase::contains(m_nome))
+        return false;
+    const QSqlDatabase db = Database();
+    if (!db.isOpen())
+        return false;
+    PGconn* c = SessionePostgres(db);
+    if (!c)
+        return true;
+    // A server that ended the session while the program was idle has left its last message and the
+    // end of the stream in the socket; reading them, without waiting, is how libpq learns of it. A
+    // session in the middle of a statement is left alone.
+    for (int i = 0; i < 3 && PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_ACTIVE; ++i)
+        if (!PQconsumeInput(c))
+            break;
+    return PQstatus(c) == CONNECTION_OK;
+}
+
+void Connessione::Scollega()
+{
+    if (!QSqlDatabase::contains(m_nome))
+        return;
+    {
+        QSqlDatabase db = Database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_nome);
+}
 
 QString CreaStringaConnessione(const QString& provider, const QString& nomeDb, const QString& server)
 {
@@ -75,11 +138,28 @@ QString ParteStringaConnessione(const QString& stringa, const QString& chiave)
 
 bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& provider, const QString& stringa)
 {
-    if (cn.Aperta())
+    if (cn.Aperta() && cn.Collegata())
         return true;
     ChiudiConnessione(cn);
-    cn.m_ultimoErrore.clear();
+    cn.m_nomeDb = nomeDb;
+    cn.m_provider = provider;
     cn.m_stringa = stringa;
+    if (!cn.Collega())
+        return false;
+    cn.m_aperta = true;
+    return true;
+}
+
+// The one way a session starts, at login and when it is opened again: the same settings, pragmas and
+// functions every time.
+bool Connessione::Collega()
+{
+    Connessione& cn = *this;
+    const QString& nomeDb = m_nomeDb;
+    const QString& provider = m_provider;
+    const QString& stringa = m_stringa;
+    cn.m_ultimoErrore.clear();
+    cn.m_testoDriver.clear();
 
     QString fornitore = ParteStringaConnessione(stringa, QStringLiteral("Provider"));
     if (fornitore.isEmpty())
@@ -115,8 +195,10 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
             db.setUserName(UtenteDelProcesso());
             db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=Dovi"));
             ok = db.open();
-            if (!ok)
+            if (!ok) {
                 cn.m_ultimoErrore = SpiegaErrore(db.lastError());
+                cn.m_testoDriver = db.lastError().text();
+            }
         } else {
             const QFileInfo file(origine);
             if (origine.isEmpty() || origine.endsWith(u'/')) {
@@ -160,7 +242,8 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
         return false;
     }
     cn.m_motore = motore;
-    cn.m_aperta = true;
+    ++cn.m_sessione;
+    cn.m_giroFallito = 0;
     return true;
 }
 
@@ -168,14 +251,38 @@ void ChiudiConnessione(Connessione& cn)
 {
     ChiudiRecordsetDi(cn);
     cn.m_aperta = false;
+    cn.m_inTransazione = false;
+    cn.m_giroFallito = 0;
     cn.m_motore = Motore::Nessuno;
-    if (QSqlDatabase::contains(cn.m_nome)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(cn.m_nome, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(cn.m_nome);
-    }
+    cn.Scollega();
+}
+
+void AssicuraCollegamento(Connessione& cn)
+{
+    if (!cn.Aperta() || cn.Collegata())
+        return;
+    const QString caduta = MotivoErrore(CausaErrore::ServerIrraggiungibile);
+    if (cn.m_inTransazione)
+        throw ErroreDatabase(caduta + u'\n' + OperazioneNonRegistrata, CausaErrore::ServerIrraggiungibile);
+    const quint64 giro = GiroCorrente();
+    if (giro != 0 && giro == cn.m_giroFallito)
+        throw ErroreDatabase(cn.m_motivoCaduta, CausaErrore::ServerIrraggiungibile);
+    // The old session's statements go with it; what its readings had fetched stays theirs.
+    cn.Scollega();
+    if (cn.Collega())
+        return;
+    cn.m_giroFallito = giro;
+    cn.m_motivoCaduta = SpiegaErrore(CausaErrore::ServerIrraggiungibile,
+                                     cn.m_testoDriver.isEmpty() ? cn.m_ultimoErrore : cn.m_testoDriver);
+    throw ErroreDatabase(cn.m_motivoCaduta, CausaErrore::ServerIrraggiungibile);
+}
+
+ErroreDatabase ErroreIstruzione(const Connessione& cn, const QSqlError& errore)
+{
+    if (cn.Aperta() && !cn.Collegata())
+        return ErroreDatabase(SpiegaErrore(CausaErrore::ServerIrraggiungibile, errore.text()),
+                              CausaErrore::ServerIrraggiungibile);
+    return ErroreDatabase(errore);
 }
 
 bool ProvaConnessione(const QString& nomeDb, const QString& provider, const QString& stringa, QString& motivo)

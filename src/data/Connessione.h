@@ -36,23 +36,44 @@ public:
     Connessione& operator=(const Connessione&) = delete;
 
     const QString& Nome() const { return m_nome; }
-    bool Aperta() const;
+    // Opened by the program and not closed since. A session that the server ended (a restart) still
+    // counts as open: the next statement opens it again (AssicuraCollegamento).
+    bool Aperta() const { return m_aperta; }
     Motore motore() const { return Aperta() ? m_motore : Motore::Nessuno; }
     const QString& StringaConnessione() const { return m_stringa; }
     // The underlying Qt connection; only valid while open.
     QSqlDatabase Database() const;
     // Why the last opening failed (for messages that want the detail).
     const QString& UltimoErrore() const { return m_ultimoErrore; }
+    // Whether the server still holds the session; a file is always at hand.
+    bool Collegata() const;
+    // Counts the openings: a transaction belongs to the session it began on.
+    quint64 Sessione() const { return m_sessione; }
 
 private:
     friend bool ApriConnessione(Connessione&, const QString&, const QString&, const QString&);
     friend void ChiudiConnessione(Connessione&);
+    friend void AssicuraCollegamento(Connessione&);
+    friend class Transazione;
+
+    // Opens the session from the settings kept; false with the reason in m_ultimoErrore.
+    bool Collega();
+    void Scollega();
 
     QString m_nome;
+    // The settings in force: those of the last ApriConnessione, used again to reopen.
+    QString m_nomeDb;
+    QString m_provider;
     QString m_stringa;
     Motore m_motore = Motore::Nessuno;
     bool m_aperta = false;
+    bool m_inTransazione = false;
+    quint64 m_sessione = 0;
     QString m_ultimoErrore;
+    QString m_testoDriver; // the driver's own words for the last failed opening
+    // A reopening that failed, and the pass of the event loop it failed in.
+    quint64 m_giroFallito = 0;
+    QString m_motivoCaduta;
 };
 
 // The main and the history database.
@@ -67,6 +88,16 @@ extern Connessione CnStorico;
 // a failure shows nothing and leaves the reason in UltimoErrore().
 bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& provider, const QString& stringa);
 void ChiudiConnessione(Connessione& cn);
+
+// Runs before every statement. A session that the server has ended (a restart, an administrator) is
+// opened again once with the settings in force, and the action goes on. Not inside a transaction:
+// what it did went with the session, so it fails instead of going on half done. When the server
+// stays away the action fails with the reason, and the same action (one pass of the event loop) does
+// not try again. Throws ErroreDatabase.
+void AssicuraCollegamento(Connessione& cn);
+// The error of a statement that failed on the connection; a session found ended says so, whatever
+// words the driver chose.
+ErroreDatabase ErroreIstruzione(const Connessione& cn, const QSqlError& errore);
 
 // Opens the database of the settings on a connection of its own and reads from the users' table, as the
 // login will: true when that works, otherwise false with the reason in `motivo`.

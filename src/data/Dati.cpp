@@ -10,6 +10,15 @@ Sql SqlEtichetta(const QString& alias)
     return Sql(QStringLiteral("(lpad(CAST(%1Numero AS TEXT), 5, '0') || '-' || CAST(%1Anno AS TEXT))").arg(alias));
 }
 
+QString TestoPerLike(const QString& testo, bool jolly)
+{
+    QString t = testo;
+    t.replace(u'\\', QStringLiteral("\\\\"));
+    if (!jolly)
+        t.replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return t;
+}
+
 QString DataOraCorrente()
 {
     return Sistema::Corrente().Adesso().toString(QStringLiteral("dd/MM/yyyy HH:mm"));

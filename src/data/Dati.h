@@ -14,6 +14,10 @@ inline const QString SeparatoreElenco = QStringLiteral(" \u00F7 ");
 // `alias` names the table ("d." for "d.Numero"), empty for none.
 Sql SqlEtichetta(const QString& alias = {});
 
+// A typed text as a piece of a LIKE pattern that is written with ESCAPE '\': a typed backslash always
+// stands for itself, on both engines; "%" and "_" keep their wildcard meaning only when `jolly` is set.
+QString TestoPerLike(const QString& testo, bool jolly);
+
 // Now as "dd/mm/yyyy hh:mm", the form of every last-operation column.
 QString DataOraCorrente();
 

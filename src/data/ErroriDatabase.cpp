@@ -12,6 +12,9 @@ struct Indizio
 
 // Words of the drivers' messages, in the order they are tried (the more particular first).
 constexpr Indizio Indizi[] = {
+    {"pattern too complex", CausaErrore::ModelloRifiutato}, // SQLite: a LIKE pattern beyond its limit
+    {"escape expression must be", CausaErrore::ModelloRifiutato},
+    {"like pattern", CausaErrore::ModelloRifiutato},
     {"relation \"", CausaErrore::SenzaTabelle}, // before "does not exist" of a database
     {"no such table", CausaErrore::SenzaTabelle},
     {"no such column", CausaErrore::SenzaTabelle},
@@ -60,6 +63,9 @@ CausaErrore CausaSqlState(const QString& s)
         return CausaErrore::Occupato;
     if (s.startsWith(QLatin1String("53")))
         return CausaErrore::SpazioEsaurito;
+    // Invalid escape sequence or pattern: the search text, not the data, is at fault.
+    if (s == QLatin1String("22025") || s == QLatin1String("2201B"))
+        return CausaErrore::ModelloRifiutato;
     if (s.startsWith(QLatin1String("23")) || s.startsWith(QLatin1String("22")))
         return CausaErrore::DatoNonAmmesso;
     return CausaErrore::Sconosciuta;
@@ -91,19 +97,24 @@ CausaErrore CausaSqlite(int codice)
     }
 }
 
+// SQLSTATEs have five characters (some only digits, "23505"); SQLite's codes stay below 10000.
+bool CodiceSqlite(const QString& c)
+{
+    bool numerico = false;
+    c.toInt(&numerico);
+    return numerico && c.size() != 5;
+}
+
 } // namespace
 
 CausaErrore CausaDi(const QString& codice, const QString& testo)
 {
     const QString c = codice.trimmed();
     CausaErrore causa = CausaErrore::Sconosciuta;
-    bool numerico = false;
-    const int n = c.toInt(&numerico);
-    // SQLSTATEs have five characters (some only digits, "23505"); SQLite's codes stay below 10000.
     if (c.size() == 5)
         causa = CausaSqlState(c);
-    else if (numerico)
-        causa = CausaSqlite(n);
+    else if (CodiceSqlite(c))
+        causa = CausaSqlite(c.toInt());
     if (causa != CausaErrore::Sconosciuta)
         return causa;
     const QString minuscolo = testo.toLower();
@@ -116,7 +127,10 @@ CausaErrore CausaDi(const QString& codice, const QString& testo)
 CausaErrore CausaDi(const QSqlError& errore)
 {
     const CausaErrore causa = CausaDi(errore.nativeErrorCode(), errore.text());
-    if (causa == CausaErrore::Sconosciuta && errore.type() == QSqlError::ConnectionError)
+    // QSQLITE files every failed step as a connection error, and a file has no server to lose: only a
+    // server's driver says something by that type.
+    if (causa == CausaErrore::Sconosciuta && errore.type() == QSqlError::ConnectionError &&
+        !CodiceSqlite(errore.nativeErrorCode().trimmed()))
         return CausaErrore::ServerIrraggiungibile;
     return causa;
 }
@@ -142,6 +156,9 @@ QString MotivoErrore(CausaErrore causa)
         return QStringLiteral("Il file indicato non è un database o è danneggiato.");
     case CausaErrore::DatoNonAmmesso:
         return QStringLiteral("Il database non accetta il dato (già presente, o legato ad altri dati).");
+    case CausaErrore::ModelloRifiutato:
+        return QStringLiteral("Il database non accetta il testo da cercare (troppo lungo o non valido): "
+                              "accorciarlo o cambiarlo e riprovare.");
     case CausaErrore::Sconosciuta:
         break;
     }
@@ -169,4 +186,9 @@ QString SpiegaErrore(const QSqlError& errore)
 QString SpiegaErrore(const QString& testoDriver, const QString& codice)
 {
     return Spiegazione(CausaDi(codice, testoDriver), testoDriver);
+}
+
+QString SpiegaErrore(CausaErrore causa, const QString& testoDriver)
+{
+    return Spiegazione(causa, testoDriver);
 }

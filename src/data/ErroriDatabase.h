@@ -16,6 +16,7 @@ enum class CausaErrore {
     SpazioEsaurito,
     NonUnDatabase,         // the file is not a database, or it is damaged
     DatoNonAmmesso,        // a value the table does not accept (duplicate, missing reference)
+    ModelloRifiutato,      // a search pattern the engine will not take (too long, a bad escape)
 };
 
 // The cause behind a driver's error: its code (SQLSTATE on PostgreSQL, the result code on SQLite) and,
@@ -30,3 +31,5 @@ QString MotivoErrore(CausaErrore causa);
 // the driver's own text for the administrator.
 QString SpiegaErrore(const QSqlError& errore);
 QString SpiegaErrore(const QString& testoDriver, const QString& codice = {});
+// The same for a cause known otherwise (a session found ended, whatever the driver's words).
+QString SpiegaErrore(CausaErrore causa, const QString& testoDriver);

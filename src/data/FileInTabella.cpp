@@ -54,8 +54,11 @@ void Segnala(qint64 dimensione)
         OsservatoreBlocchi(dimensione);
 }
 
+// The driver's own handle, of a session that is there: one that the server ended is opened again
+// first, as before any statement.
 sqlite3* HandleSqlite(Connessione& cn)
 {
+    AssicuraCollegamento(cn);
     const QVariant h = cn.Database().driver()->handle();
     if (qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData()))
         throw ErroreDatabase(QStringLiteral("Connessione SQLite non disponibile."));
@@ -64,6 +67,7 @@ sqlite3* HandleSqlite(Connessione& cn)
 
 PGconn* HandlePostgres(Connessione& cn)
 {
+    AssicuraCollegamento(cn);
     const QVariant h = cn.Database().driver()->handle();
     // QPSQL names the type by the struct behind the typedef.
     if ((qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0) ||

@@ -28,12 +28,13 @@ QVariant ValorePerMotore(const QVariant& valore, Motore motore)
 
 std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAvanti)
 {
+    AssicuraCollegamento(cn);
     auto q = std::make_unique<QSqlQuery>(cn.Database());
     q->setForwardOnly(soloAvanti);
     // Statements without values run as they are: PostgreSQL cannot prepare BEGIN or DDL.
     if (sql.Valori().isEmpty()) {
         if (!q->exec(sql.Testo()))
-            throw ErroreDatabase(q->lastError());
+            throw ErroreIstruzione(cn, q->lastError());
         return q;
     }
     // PostgreSQL cannot hold a NUL in a text and SQLite would cut or keep it depending on the
@@ -43,11 +44,11 @@ std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAva
             throw ErroreDatabase(QStringLiteral("Un testo contiene il carattere nullo (codice 0), che il "
                                                 "database non può memorizzare: toglierlo e riprovare."));
     if (!q->prepare(sql.Testo()))
-        throw ErroreDatabase(q->lastError());
+        throw ErroreIstruzione(cn, q->lastError());
     for (const QVariant& valore : sql.Valori())
         q->addBindValue(ValorePerMotore(valore, cn.motore()));
     if (!q->exec())
-        throw ErroreDatabase(q->lastError());
+        throw ErroreIstruzione(cn, q->lastError());
     return q;
 }
 
@@ -169,6 +170,9 @@ Transazione::Transazione(Connessione& cn) : m_cn(cn)
 {
     if (!cn.Aperta())
         throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
+    // A session that the server ended is opened again first: nothing of this transaction has happened
+    // yet, and only a session that is there tells whether another transaction holds it.
+    AssicuraCollegamento(cn);
     // One name serves every level: a savepoint's name refers to the innermost one that holds it.
     m_interna = TransazioneInCorso(cn);
     if (m_interna)
@@ -176,11 +180,19 @@ Transazione::Transazione(Connessione& cn) : m_cn(cn)
     else
         Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
     m_attiva = true;
+    m_sessione = cn.Sessione();
+    if (!m_interna)
+        cn.m_inTransazione = true;
 }
 
 Transazione::~Transazione()
 {
-    if (!m_attiva || !m_cn.Aperta())
+    if (!m_attiva || !DellaSessione())
+        return;
+    if (!m_interna)
+        m_cn.m_inTransazione = false;
+    // A session that ended took the transaction with it: nothing was confirmed.
+    if (!m_cn.Collegata())
         return;
     try {
         if (m_interna) {
@@ -194,12 +206,21 @@ Transazione::~Transazione()
     }
 }
 
+bool Transazione::DellaSessione() const
+{
+    return m_cn.Aperta() && m_cn.Sessione() == m_sessione;
+}
+
 void Transazione::Conferma()
 {
     if (!m_attiva)
         return;
+    if (!DellaSessione())
+        throw ErroreDatabase(MotivoErrore(CausaErrore::ServerIrraggiungibile), CausaErrore::ServerIrraggiungibile);
     Esegui(m_cn, m_interna ? Sql("RELEASE SAVEPOINT dovi_interna") : Sql("COMMIT"));
     m_attiva = false;
+    if (!m_interna)
+        m_cn.m_inTransazione = false;
 }
 
 void Transazione::Serializza(const QString& nome)

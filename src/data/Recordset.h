@@ -66,7 +66,8 @@ bool TransazioneInCorso(Connessione& cn);
 // Several statements that happen together or not at all. The destructor rolls back what was not confirmed.
 // On SQLite the write lock is taken at the start (BEGIN IMMEDIATE). Opened while another transaction is
 // open on the connection, it is a savepoint of that one: rolling it back undoes its own statements only,
-// and what it confirms is kept only when the outer transaction is confirmed.
+// and what it confirms is kept only when the outer transaction is confirmed. A transaction whose session
+// the server ended fails, Conferma included: it is never carried on, or replayed, on a new session.
 class Transazione
 {
 public:
@@ -86,7 +87,11 @@ public:
     void Serializza(const QString& nome);
 
 private:
+    // Still on the session it began on.
+    bool DellaSessione() const;
+
     Connessione& m_cn;
     bool m_attiva = false;
     bool m_interna = false; // a savepoint of a transaction already open
+    quint64 m_sessione = 0;
 };

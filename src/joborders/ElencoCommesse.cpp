@@ -166,6 +166,8 @@ ElencoCommesse::ElencoCommesse(const QString& tag, QWidget* parent)
     connect(m_ui->cmdFiltra, &QPushButton::clicked, this, &ElencoCommesse::cmdFiltra_Click);
     connect(m_ui->cmdReset, &QPushButton::clicked, this, &ElencoCommesse::cmdReset_Click);
     connect(m_ui->cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    LimitaAllaColonna(m_ui->cmbCommittente, QStringLiteral("Commesse"), QStringLiteral("Commitente"));
+    LimitaAllaColonna(m_ui->cmbOggetto, QStringLiteral("Commesse"), QStringLiteral("Descrizione"));
 
     {
         CursoreAttesa attesa;

@@ -1,5 +1,7 @@
 #include "joborders/QueryCommesse.h"
 
+#include "data/Dati.h"
+
 namespace QueryCommesse {
 
 namespace {
@@ -33,10 +35,14 @@ Sql SqlFiltroCommesse(const QString& codice, const QString& committente, const Q
     Sql filtro;
     if (!codice.isEmpty())
         filtro += Sql(" AND ") + SqlCodiceCommessa(QStringLiteral("C.")) + Sql(" = ") + V(codice);
+    // The typed text is looked for as it is: "%", "_" and a backslash match themselves, alike on both
+    // engines.
     if (!committente.isEmpty())
-        filtro += Sql(" AND C.Commitente LIKE '%' || ") + V(committente) + Sql(" || '%'");
+        filtro += Sql(" AND C.Commitente LIKE ") + V(u'%' + TestoPerLike(committente, false) + u'%') +
+                  Sql(" ESCAPE '\\'");
     if (!oggetto.isEmpty())
-        filtro += Sql(" AND C.Descrizione LIKE '%' || ") + V(oggetto) + Sql(" || '%'");
+        filtro += Sql(" AND C.Descrizione LIKE ") + V(u'%' + TestoPerLike(oggetto, false) + u'%') +
+                  Sql(" ESCAPE '\\'");
     return filtro;
 }
 

@@ -298,28 +298,17 @@ Sql SqlTemplateDescrizione(const QString& descrizione)
     return Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE Descrizione = ") + V(descrizione);
 }
 
-namespace {
-
-// A typed text taken literally inside a LIKE pattern.
-QString Letterale(const QString& testo)
-{
-    QString esito(testo);
-    return esito.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-}
-
-} // namespace
-
 Sql SqlFornitoriSimili(const QString& radice)
 {
     return Sql("SELECT DISTINCT Descrizione, Codice FROM Fornitori WHERE Descrizione LIKE ") +
-           V(Letterale(radice) + u'%') + Sql(" ESCAPE '\\' ORDER BY Descrizione");
+           V(TestoPerLike(radice, false) + u'%') + Sql(" ESCAPE '\\' ORDER BY Descrizione");
 }
 
 Sql SqlFornitoriFiltrati(const QString& filtro)
 {
     if (filtro.isEmpty())
         return Sql("SELECT * FROM fornitori ORDER BY Descrizione ASC");
-    return Sql("SELECT * FROM fornitori WHERE Descrizione LIKE ") + V(u'%' + Letterale(filtro) + u'%') +
+    return Sql("SELECT * FROM fornitori WHERE Descrizione LIKE ") + V(u'%' + TestoPerLike(filtro, false) + u'%') +
            Sql(" ESCAPE '\\' ORDER BY Descrizione ASC");
 }
 

@@ -8,6 +8,7 @@
 #include "consultation/ElencoDocumenti.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
+#include "data/Schema.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -184,6 +185,54 @@ private slots:
         QVERIFY(m_finestra->Ricerca());
         QCOMPARE(DocumentiNellAlbero(), attesi);
         QCOMPARE(Radice(), radice);
+        QVERIFY2(m_dialoghi.Messaggi().isEmpty(), qPrintable(m_dialoghi.UltimoMessaggio()));
+    }
+
+    // A filter takes no more than its column holds, so a pasted page of text searches, and finds
+    // nothing, instead of failing.
+    void filtriNellaLarghezza_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("filtro");
+        QTest::addColumn<QString>("colonna");
+        QTest::addColumn<QString>("testo");
+        const QString accentate(32767, u'\u00E8');
+        const struct
+        {
+            const char* filtro;
+            const char* colonna;
+            QString testo;
+        } casi[] = {
+            {"txtOggetto", "Oggetto", accentate},         {"txtOggetto", "Oggetto", QString(1 << 20, u'x')},
+            {"cmbMittente", "Mittente", accentate},       {"cmbAutore", "Autore", accentate},
+            {"cmbRedattore", "Redattore", accentate},     {"cmbTipologia", "Tipologia", accentate},
+            {"cmbAttivita", "Attivita", accentate},
+        };
+        for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const auto& c : casi)
+                QTest::newRow(qPrintable(NomeMotore(m) + u' ' + QString::fromLatin1(c.filtro) + u' ' +
+                                         QString::number(c.testo.size())))
+                    << m << QString::fromLatin1(c.filtro) << QString::fromLatin1(c.colonna) << c.testo;
+    }
+    void filtriNellaLarghezza()
+    {
+        QFETCH(QString, filtro);
+        QFETCH(QString, colonna);
+        QFETCH(QString, testo);
+        if (!Prepara())
+            return;
+        C<QCheckBox>("CheckFiltriAvanzati")->setChecked(true);
+        QString rimasto;
+        if (filtro == QLatin1String("txtOggetto")) {
+            C<QLineEdit>("txtOggetto")->setText(testo);
+            rimasto = C<QLineEdit>("txtOggetto")->text();
+        } else {
+            C<QComboBox>(filtro.toLatin1().constData())->setEditText(testo);
+            rimasto = C<QComboBox>(filtro.toLatin1().constData())->currentText();
+        }
+        QCOMPARE(rimasto, testo.left(LarghezzaColonna(QStringLiteral("TbDocumenti"), colonna).value_or(-1)));
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(DocumentiNellAlbero(), QList<int>{});
         QVERIFY2(m_dialoghi.Messaggi().isEmpty(), qPrintable(m_dialoghi.UltimoMessaggio()));
     }
 

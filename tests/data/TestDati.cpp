@@ -6,6 +6,7 @@
 #include "support/Nomi.h"
 #include "support/Prova.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
@@ -515,6 +516,140 @@ private Q_SLOTS:
         QCOMPARE(rs.Valore(QStringLiteral("Eliminato")).toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase, AggiornaStato(QStringLiteral("DocInviati; DROP TABLE x"),
                                                                QStringLiteral("00007-2011"), QStringLiteral("Letto")));
+    }
+
+    // After the server ended the session (a restart), the next statement opens it again, once, with
+    // the settings of the login, and goes on: nothing committed is lost, and the session's own set-up
+    // (SQLite's functions and pragmas) is there again.
+    void sessioneRiaperta_data() { RigheMotori(); }
+    void sessioneRiaperta()
+    {
+        DATABASE_DELLA_RIGA();
+        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F1', 'Alfa')"));
+        const quint64 sessione = CnPrincipale.Sessione();
+        const QVariant processo =
+            motore == Motore::PostgreSQL ? ValoreSingolo(CnPrincipale, Sql("SELECT pg_backend_pid() AS Elem")) : QVariant();
+        // A reading with a value bound, still open when the session ends.
+        Recordset vecchio;
+        ApriRecordset(vecchio, CnPrincipale, Sql("SELECT Codice FROM fornitori WHERE Codice = ") + V("F1"));
+        QVERIFY(db.InterrompiSessione(CnPrincipale));
+        QVERIFY(CnPrincipale.Aperta());
+
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT lpad(upper(Descrizione), 6, '*') AS Elem FROM fornitori")).toString(),
+                 QStringLiteral("**ALFA"));
+        QCOMPARE(CnPrincipale.Sessione(), sessione + 1);
+        QCOMPARE(CnPrincipale.StringaConnessione(), db.Stringa());
+        if (motore == Motore::PostgreSQL)
+            QVERIFY(ValoreSingolo(CnPrincipale, Sql("SELECT pg_backend_pid() AS Elem")) != processo);
+        else
+            QCOMPARE(ValoreSingolo(CnPrincipale, Sql("PRAGMA foreign_keys"), true).toInt(), 1);
+        Recordset rs;
+        ApriRecordset(rs, CnPrincipale, Sql("SELECT Codice FROM fornitori"));
+        QCOMPARE(rs.Testo(QStringLiteral("Codice")), QStringLiteral("F1"));
+        rs.Chiudi();
+        {
+            Transazione t(CnPrincipale);
+            // Its statement went with the old session: closing it now touches the new one in nothing.
+            vecchio.Chiudi();
+            Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F2', 'Beta')"));
+            t.Conferma();
+        }
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true).toInt(), 2);
+        QCOMPARE(CnPrincipale.Sessione(), sessione + 1);
+
+        // A transaction that starts on an ended session starts on the new one: nothing of it had run.
+        QVERIFY(db.InterrompiSessione(CnPrincipale));
+        {
+            Transazione t(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F3', 'Gamma')"));
+            t.Conferma();
+        }
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true).toInt(), 3);
+        QCOMPARE(CnPrincipale.Sessione(), sessione + 2);
+    }
+
+    // A transaction cut by the end of its session fails, its confirmation too, and none of its
+    // statements reaches the database, then or later; the next action works on a new session.
+    void transazioneInterrotta_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("caso");
+        // Cut after a statement, just before the confirmation, inside a savepoint.
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const char* caso : {"dopo un'istruzione", "alla conferma", "annidata"})
+                QTest::newRow(qPrintable(NomeMotore(m) + u' ' + QString::fromUtf8(caso))) << m << QString::fromUtf8(caso);
+    }
+    void transazioneInterrotta()
+    {
+        QFETCH(QString, caso);
+        DATABASE_DELLA_RIGA();
+        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F1', 'Prima')"));
+        const auto righe = [] {
+            return ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true).toInt();
+        };
+        const auto cadutaSegnalata = [](const std::function<void()>& azione) {
+            try {
+                azione();
+            } catch (const ErroreDatabase& e) {
+                return e.Causa() == CausaErrore::ServerIrraggiungibile &&
+                       e.Descrizione().startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile));
+            }
+            return false;
+        };
+        {
+            Transazione t(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F2', 'Tagliata')"));
+            if (caso == QLatin1String("annidata")) {
+                Transazione interna(CnPrincipale);
+                Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F4', 'Interna')"));
+                QVERIFY(db.InterrompiSessione(CnPrincipale));
+                QVERIFY(cadutaSegnalata([&] { interna.Conferma(); }));
+            } else {
+                QVERIFY(db.InterrompiSessione(CnPrincipale));
+            }
+            if (caso == QLatin1String("dopo un'istruzione"))
+                QVERIFY(cadutaSegnalata([] {
+                    Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F3', 'Dopo')"));
+                }));
+            QVERIFY(cadutaSegnalata([&] { t.Conferma(); }));
+            // The caller goes on regardless: still no new session inside the transaction.
+            QVERIFY(cadutaSegnalata([&] { righe(); }));
+        }
+        QCOMPARE(righe(), 1);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT Descrizione AS Elem FROM fornitori")).toString(),
+                 QStringLiteral("Prima"));
+    }
+
+    // When the database cannot be opened again the action fails with the reason, and the same action
+    // (one pass of the event loop) does not try again; the next action does, and goes on once the
+    // server is back.
+    void serverAssente_data() { RigheMotori(); }
+    void serverAssente()
+    {
+        DATABASE_DELLA_RIGA();
+        const auto motivo = [](const std::function<void()>& azione) {
+            try {
+                azione();
+            } catch (const ErroreDatabase& e) {
+                return e.Causa() == CausaErrore::ServerIrraggiungibile ? e.Descrizione() : QString();
+            }
+            return QString();
+        };
+        const auto leggi = [] { ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true); };
+        QVERIFY(db.Irraggiungibile(true));
+        QVERIFY(db.InterrompiSessione(CnPrincipale));
+        const QString primo = motivo(leggi);
+        QVERIFY2(primo.startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile) +
+                                  QStringLiteral("\nDettaglio per l'amministratore: ")),
+                 qPrintable(primo));
+        QVERIFY(CnPrincipale.Aperta());
+        QVERIFY(db.Irraggiungibile(false));
+        // Still the same action: the same reason, without another attempt.
+        QCOMPARE(motivo(leggi), primo);
+        QCOMPARE(motivo([] { Transazione t(CnPrincipale); }), primo);
+        QCoreApplication::processEvents();
+        QCOMPARE(motivo(leggi), QString());
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT lpad('7', 3, '0') AS Elem")).toString(), QStringLiteral("007"));
     }
 
     void connessioniFallite()

@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "support/Prova.h"
 
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -62,6 +63,10 @@ private slots:
         QTest::newRow("SQLite: occupato, codice esteso") << "517" << "database is locked" << C::Occupato;
         QTest::newRow("SQLite: non un database") << "26" << "file is not a database" << C::NonUnDatabase;
         QTest::newRow("SQLite: vincolo esteso") << "2067" << "UNIQUE constraint failed" << C::DatoNonAmmesso;
+        QTest::newRow("SQLite: modello troppo lungo")
+            << "1" << "LIKE or GLOB pattern too complex Unable to fetch row" << C::ModelloRifiutato;
+        QTest::newRow("PostgreSQL: fuga in fondo al modello")
+            << "22025" << "ERROR:  LIKE pattern must not end with escape character" << C::ModelloRifiutato;
         QTest::newRow("sconosciuto") << "1" << "near \"SELEC\": syntax error" << C::Sconosciuta;
     }
     void cause()
@@ -74,6 +79,27 @@ private slots:
         QCOMPARE(SpiegaErrore(testo, codice), MotivoErrore(causa) + Dettaglio + testo);
     }
 
+    // QSQLITE reports every failed step as a connection error: for a file that says nothing about a
+    // server, while a server's driver means it.
+    void tipoConnessione_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<CausaErrore>("causa");
+        QTest::newRow("SQLite: modello") << "1" << "LIKE or GLOB pattern too complex" << CausaErrore::ModelloRifiutato;
+        QTest::newRow("SQLite: altro") << "1" << "near \"x\": syntax error" << CausaErrore::Sconosciuta;
+        QTest::newRow("PostgreSQL: senza codice") << "" << "lost synchronization with server"
+                                                  << CausaErrore::ServerIrraggiungibile;
+    }
+    void tipoConnessione()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, testo);
+        QFETCH(CausaErrore, causa);
+        QCOMPARE(CausaDi(QSqlError(QStringLiteral("Unable to fetch row"), testo, QSqlError::ConnectionError, codice)),
+                 causa);
+    }
+
     void erroriVeri_data()
     {
         QTest::addColumn<Motore>("motore");
@@ -83,9 +109,12 @@ private slots:
             const QByteArray p = NomeMotore(m).toUtf8() + ": ";
             QTest::newRow(p + "senza tabelle") << m << "senza tabelle" << CausaErrore::SenzaTabelle;
             QTest::newRow(p + "permesso") << m << "permesso" << CausaErrore::PermessoNegato;
+            // An escape the engine refuses: the search text is at fault, not the server or the data.
+            QTest::newRow(p + "modello rifiutato") << m << "modello" << CausaErrore::ModelloRifiutato;
+            // The session ends and the database cannot be opened again.
+            QTest::newRow(p + "sessione chiusa, database irraggiungibile")
+                << m << "irraggiungibile" << CausaErrore::ServerIrraggiungibile;
         }
-        QTest::newRow("PostgreSQL: connessione chiusa dal server")
-            << Motore::PostgreSQL << "chiusa" << CausaErrore::ServerIrraggiungibile;
     }
     // Errors raised by the engines themselves carry the cause and its Italian reason.
     void erroriVeri()
@@ -104,14 +133,16 @@ private slots:
                 Esegui(CnPrincipale, Sql("REVOKE ALL ON Utenti FROM CURRENT_USER"));
             }
             istruzione = Sql("INSERT INTO Utenti (ID, Identifier) VALUES (1, 'x')");
-        } else if (caso == QLatin1String("chiusa")) {
-            const qint64 pid = ValoreSingolo(CnPrincipale, Sql("SELECT pg_backend_pid() AS Elem"), true).toLongLong();
-            Connessione altra(QStringLiteral("altra"));
-            QVERIFY(ApriConnessione(altra, db.NomeDb(), db.Provider(), db.Stringa()));
-            Esegui(altra, Sql("SELECT pg_terminate_backend(") + V(pid) + Sql(")"));
-            ChiudiConnessione(altra);
+        } else if (caso == QLatin1String("modello")) {
+            istruzione = Sql("SELECT CAST(? AS TEXT) LIKE CAST(? AS TEXT) ESCAPE CAST(? AS TEXT) AS Elem",
+                             {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("ab")});
+        } else if (caso == QLatin1String("irraggiungibile")) {
+            QVERIFY(db.Irraggiungibile(true));
+            QVERIFY(db.InterrompiSessione(CnPrincipale));
         }
         const ErroreDatabase e = ErroreDi([&] { ValoreSingolo(CnPrincipale, istruzione, true); });
+        if (caso == QLatin1String("irraggiungibile"))
+            QVERIFY(db.Irraggiungibile(false));
         QCOMPARE(e.Causa(), causa);
         QVERIFY2(e.Descrizione().startsWith(MotivoErrore(causa) + Dettaglio), qPrintable(e.Descrizione()));
         QVERIFY(e.Descrizione().size() > (MotivoErrore(causa) + Dettaglio).size());

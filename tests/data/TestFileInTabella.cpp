@@ -576,6 +576,35 @@ private Q_SLOTS:
 
     // Two workstations store a file for the same document at once: the second waits for the first and
     // then replaces it; no message, one row, the second one's file.
+    // After the server ended the session (a restart), storing and extracting a file open it again and
+    // work as before: the transaction, the large-object calls and their prepared statements start on
+    // the new session.
+    void fileDopoSessioneInterrotta_data() { RigheMotori(); }
+    void fileDopoSessioneInterrotta()
+    {
+        MOTORE_DELLA_RIGA();
+        DatabaseProva db(motore);
+        QVERIFY(db.Pronto());
+        const qint64 nr = NuovoDocumento(8, 2007);
+        const QDir dir(db.Cartella());
+        const QString origine = dir.filePath(QStringLiteral("origine.pdf"));
+        const QString copia = dir.filePath(QStringLiteral("copia.pdf"));
+        QVERIFY(ScriviFileCasuale(origine, 3 * DimensioneBlocco + 11, 8));
+        QVERIFY(SalvaFileInTabella(origine, QStringLiteral("pdf"), QStringLiteral("TbBinary"), QString::number(nr)));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, copia));
+
+        QVERIFY(db.InterrompiSessione(CnPrincipale));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, copia));
+        QCOMPARE(Impronta(copia), Impronta(origine));
+        QVERIFY(db.InterrompiSessione(CnPrincipale));
+        QVERIFY(ScriviFileCasuale(origine, 2 * DimensioneBlocco + 3, 9));
+        QVERIFY2(SalvaFileInTabella(origine, QStringLiteral("pdf"), QStringLiteral("TbBinary"), QString::number(nr)),
+                 qPrintable(m_dialoghi.UltimoMessaggio()));
+        QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, copia));
+        QCOMPARE(Impronta(copia), Impronta(origine));
+        QVERIFY(m_dialoghi.mostrati.isEmpty());
+    }
+
     void dueMemorizzazioniInsieme_data() { RigheMotori(); }
     void dueMemorizzazioniInsieme()
     {

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -118,6 +119,12 @@ private slots:
     void alberoSenzaScartate();
     void filtri_data();
     void filtri();
+    void filtriLetterali_data();
+    void filtriLetterali();
+    void filtriNellaLarghezza_data() { RigheMotori(); }
+    void filtriNellaLarghezza();
+    void sessioneInterrotta_data() { RigheMotori(); }
+    void sessioneInterrotta();
     void selezione_data();
     void selezione();
     void menuPerModo_data();
@@ -373,6 +380,107 @@ void TestElencoCommesse::filtri()
     QCOMPARE(Griglia(w, "MSHFInt")->rowCount(), 4);
     QCOMPARE(Griglia(w, "MSHFNonInt")->rowCount(), 2);
     QVERIFY(a.dialoghi.mostrati.isEmpty());
+}
+
+// What is typed in the client and subject filters is looked for as it is, with the same rows on both
+// engines: "_" and "%" are no wildcards and a backslash is no escape.
+void TestElencoCommesse::filtriLetterali_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<QString>("committente");
+    QTest::addColumn<QString>("oggetto");
+    QTest::addColumn<QStringList>("sopra");
+    const struct
+    {
+        const char* nome;
+        const char* committente;
+        const char* oggetto;
+        QStringList sopra;
+    } casi[] = {
+        {"trattino basso", "Alfa_Beta", "", {"0001-2007"}},
+        {"trattino basso, maiuscole", "alfa_beta", "", {"0001-2007"}},
+        {"solo trattino basso", "_", "", {"0001-2007"}},
+        {"percento", "", "100%", {"0001-2007"}},
+        {"solo percento", "", "%", {"0001-2007"}},
+        {"barra rovescia", "a\\b", "", {"0003-2007"}},
+        {"sola barra rovescia", "\\", "", {"0003-2007"}},
+        {"barra rovescia e spazio", "", "\\ r", {"0003-2007"}},
+        {"testo comune", "Studio", "", {"0004-2007", "0003-2007"}},
+    };
+    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        for (const auto& c : casi)
+            QTest::newRow(qPrintable(NomeMotore(m) + QStringLiteral(": ") + QString::fromUtf8(c.nome)))
+                << m << QString::fromUtf8(c.committente) << QString::fromUtf8(c.oggetto) << c.sopra;
+}
+
+void TestElencoCommesse::filtriLetterali()
+{
+    QFETCH(QString, committente);
+    QFETCH(QString, oggetto);
+    QFETCH(QStringList, sopra);
+    AMBIENTE_DELLA_RIGA(Ambiente);
+    using prova::Commessa;
+    Commessa(1, QStringLiteral("0001"), QStringLiteral("2007"), QStringLiteral("Alfa_Beta"), QStringLiteral("Sconto 100%"));
+    Commessa(2, QStringLiteral("0002"), QStringLiteral("2007"), QStringLiteral("AlfaXBeta"), QStringLiteral("Sconto 1000 euro"));
+    Commessa(3, QStringLiteral("0003"), QStringLiteral("2007"), QStringLiteral("Studio a\\b"), QStringLiteral("Cartella \\ radice"));
+    Commessa(4, QStringLiteral("0004"), QStringLiteral("2007"), QStringLiteral("Studio ab"), QStringLiteral("Cartella radice"));
+    ElencoCommesse w;
+    Combo(w, "cmbCommittente")->setEditText(committente);
+    Combo(w, "cmbOggetto")->setEditText(oggetto);
+    Clic(w, "cmdFiltra");
+    QCOMPARE(Codici(Griglia(w, "MSHFInt")), sopra);
+    QVERIFY2(a.dialoghi.mostrati.isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+}
+
+// The client and subject filters take no more than their columns hold.
+void TestElencoCommesse::filtriNellaLarghezza()
+{
+    AMBIENTE_DELLA_RIGA(Ambiente);
+    Commesse();
+    ElencoCommesse w;
+    for (const char* nome : {"cmbCommittente", "cmbOggetto"}) {
+        QComboBox* filtro = Combo(w, nome);
+        filtro->setEditText(QString(32767, u'\u00E8'));
+        QCOMPARE(filtro->currentText().size(), 255);
+    }
+    Clic(w, "cmdFiltra");
+    QCOMPARE(Codici(Griglia(w, "MSHFInt")), QStringList{QString()});
+    QVERIFY2(a.dialoghi.mostrati.isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+}
+
+// A session that the server ended (a restart) is opened again by the next action, which goes on. While
+// the database stays out of reach every action says so once, and the list works again once it is back.
+void TestElencoCommesse::sessioneInterrotta()
+{
+    AMBIENTE_DELLA_RIGA(Ambiente);
+    Commesse();
+    ElencoCommesse w;
+    const QStringList tutte{"0003-2007", "0001-2007", "0010-2006", "0002-2006", "0001-2006", "0007-2003"};
+    QCOMPARE(Codici(Griglia(w, "MSHFInt")), tutte);
+
+    QVERIFY(a.db.InterrompiSessione(CnPrincipale));
+    Combo(w, "cmbNumero")->setEditText(QStringLiteral("1-6"));
+    Clic(w, "cmdFiltra");
+    QVERIFY2(a.dialoghi.mostrati.isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QCOMPARE(Codici(Griglia(w, "MSHFInt")), QStringList{"0001-2006"});
+
+    QVERIFY(a.db.Irraggiungibile(true));
+    QVERIFY(a.db.InterrompiSessione(CnPrincipale));
+    for (int azione = 1; azione <= 2; ++azione) {
+        QCoreApplication::processEvents();
+        Clic(w, "cmdReset");
+        QCOMPARE(a.dialoghi.Messaggi().size(), azione);
+        const BoxMostrato& b = a.dialoghi.Messaggi().last();
+        QVERIFY2(b.testo.startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile)), qPrintable(b.testo));
+        QCOMPARE(b.titolo, QStringLiteral("Errore:"));
+        QCOMPARE(b.icona, Icona::Critica);
+    }
+    QVERIFY(a.db.Irraggiungibile(false));
+    QCoreApplication::processEvents();
+    a.dialoghi.Pulisci();
+    Clic(w, "cmdReset");
+    QVERIFY2(a.dialoghi.mostrati.isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QCOMPARE(Codici(Griglia(w, "MSHFInt")), tutte);
 }
 
 void TestElencoCommesse::selezione_data()

@@ -1,5 +1,6 @@
 #include "support/Prova.h"
 
+#include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/Utente.h"
 
@@ -196,6 +197,28 @@ DatabaseProva::~DatabaseProva()
     ChiudiConnessione(m_cn);
     if (m_motore == Motore::PostgreSQL && !m_nomeDb.isEmpty() && !ServerProva().isEmpty())
         EseguiSulServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nomeDb));
+}
+
+bool DatabaseProva::InterrompiSessione(Connessione& cn)
+{
+    if (m_motore == Motore::SQLite) {
+        QSqlDatabase db = cn.Database();
+        db.close();
+        return !db.isOpen();
+    }
+    const qint64 pid = ValoreSingolo(cn, Sql("SELECT pg_backend_pid() AS Elem"), true).toLongLong();
+    return pid > 0 && EseguiSulServer(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
+}
+
+bool DatabaseProva::Irraggiungibile(bool via)
+{
+    if (m_motore == Motore::SQLite) {
+        const QString file = QDir(m_server).filePath(m_nomeDb);
+        const QString altrove = file + QStringLiteral(".altrove");
+        return via ? QFile::rename(file, altrove) : QFile::rename(altrove, file);
+    }
+    return EseguiSulServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                               .arg(m_nomeDb, via ? QStringLiteral("false") : QStringLiteral("true")));
 }
 
 QString DatabaseProva::Provider() const

@@ -222,6 +222,13 @@ public:
     // connections to it), or reachable again; open connections are not touched.
     bool Raggiungibile(bool raggiungibile);
 
+    // Ends the session of `cn` on this database as a restart of the server would: PostgreSQL ends its
+    // server process (and waits until it is gone); SQLite, which has no server, closes the file under it.
+    bool InterrompiSessione(Connessione& cn);
+    // While true, the database cannot be opened again: PostgreSQL refuses connections to it, the
+    // SQLite file is moved away.
+    bool Irraggiungibile(bool via);
+
 private:
     Motore m_motore;
     Connessione& m_cn;
