@@ -320,15 +320,8 @@ private Q_SLOTS:
         const QString modello = m_dir.filePath(QStringLiteral("lettera%1.docx").arg(++m_caso));
         QVERIFY(ScriviModello(modello, QStringLiteral("docx"), {QStringLiteral("SNumProgetto")}));
         StoreModello(modello, QStringLiteral("docx"));
-        Documento& doc = Prepara();
-        Inserimento& w = Inserimento::Corrente();
-        w.Scheda(0).cmbCommessa->setCurrentText(QStringLiteral("0007-2007"));
-        DatiDocumento& d = doc.DatiCorrenti;
-        d.DataDoc = QStringLiteral("28/01/2011");
-        d.InOut = QStringLiteral("Out");
-        d.Tipologia = QStringLiteral("Clienti");
-        d.Attivita = QStringLiteral("Offerte");
-        d.Distribuzione = QStringLiteral("laura bianchi ÷ Urgente ÷ Non letto");
+        Inserimento& w = PreparaFinestra(QStringLiteral("0007-2007"));
+        Documento& doc = DocumentoCorrente();
         ShellProva shell;
         const QString cartella = Cartella();
         a.dialoghi.cartelle << cartella;
