@@ -1,6 +1,7 @@
 #include "platform/ElaboratoreTesti.h"
 #include "support/ZipProva.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -419,6 +420,40 @@ private slots:
         for (const QString& s : letto.Segnalibri())
             letti << s + u'=' + letto.Testo(s);
         QCOMPARE(letti, attesi);
+    }
+
+    // A hostile template stays harmless: entry names that climb out of the folder are only names
+    // inside the new package, and an external entity is never fetched.
+    void modelloOstileInnocuo()
+    {
+        QTemporaryDir radice;
+        const QString cartella = radice.filePath(QStringLiteral("a/b"));
+        QVERIFY(QDir().mkpath(cartella));
+        const QString modello = cartella + QStringLiteral("/ostile.docx");
+        const QByteArray documento =
+            "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY segreto SYSTEM \"file:///etc/passwd\">]>"
+            "<w:document " + NsW + "><w:body><w:p><w:r><w:t>&segreto;</w:t></w:r>"
+            "<w:bookmarkStart w:id=\"1\" w:name=\"SOggetto\"/><w:bookmarkEnd w:id=\"1\"/></w:p></w:body></w:document>";
+        QVERIFY(ScriviZip(modello, {{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                                    {QStringLiteral("word/document.xml"), documento},
+                                    {QStringLiteral("../../fuori.txt"), "fuori"},
+                                    {radice.filePath(QStringLiteral("assoluto.txt")), "assoluto"}}));
+        ElaboratoreTesti doc;
+        QVERIFY2(doc.Apri(modello), qPrintable(doc.Errore()));
+        QVERIFY(doc.ImpostaTesto(QStringLiteral("SOggetto"), QStringLiteral("Oggetto")));
+        const QString uscita = cartella + QStringLiteral("/uscita.docx");
+        QVERIFY2(doc.Salva(uscita), qPrintable(doc.Errore()));
+
+        QCOMPARE(QDir(cartella).entryList(QDir::Files), (QStringList{QStringLiteral("ostile.docx"),
+                                                                     QStringLiteral("uscita.docx")}));
+        QVERIFY(!QFileInfo::exists(radice.filePath(QStringLiteral("fuori.txt"))));
+        QVERIFY(!QFileInfo::exists(radice.filePath(QStringLiteral("assoluto.txt"))));
+        const QByteArray parte = VoceZip(uscita, QStringLiteral("word/document.xml"));
+        QVERIFY2(!parte.contains("root:"), parte.constData());
+        ElaboratoreTesti letto;
+        QVERIFY2(letto.Apri(uscita), qPrintable(letto.Errore()));
+        QCOMPARE(letto.Testo(QStringLiteral("SOggetto")), QStringLiteral("Oggetto"));
+        QCOMPARE(VoceZip(uscita, QStringLiteral("../../fuori.txt")), QByteArray("fuori"));
     }
 
 private:
