@@ -3,10 +3,11 @@
 # settings of an office server (fsync, synchronous_commit and full_page_writes on, tuned memory),
 # runs the stored-file transfer benchmark (Dovi beside cp and the engines' own tools: sqlite3,
 # psql, the server's lo_import()/lo_export()), or with "albero" first the document tree benchmark,
-# and removes the cluster.
+# and removes the cluster. "composizione" (composition from templates) needs no database.
 #   scripts/bench.sh [benchmark options, e.g. --mb 1,20,200 --ripetizioni 3]
 #   scripts/bench.sh albero [--documenti 100000 --ripetizioni 3]
 #   scripts/bench.sh prenotazione [--processi 16 --prenotazioni 25]   (number reservation under contention)
+#   scripts/bench.sh composizione [--mb 1,2,4,8,16 --segnalibri 10000,20000,40000,80000,160000 --ripetizioni 3]
 # Everything (files, SQLite database, cluster) lives under build-bench/, on the same disk.
 set -euo pipefail
 
@@ -23,10 +24,18 @@ if [[ "${1:-}" == albero ]]; then
 elif [[ "${1:-}" == prenotazione ]]; then
   programma=dovi-bench-prenotazione
   shift
+elif [[ "${1:-}" == composizione ]]; then
+  programma=dovi-bench-composizione
+  shift
 fi
 cmake --build "$build" -j "${DOVI_JOBS:-$(nproc)}" --target "$programma"
 
 mkdir -p "$lavoro"
+if [[ "$programma" == dovi-bench-composizione ]]; then
+  trap 'rm -rf -- "$lavoro"' EXIT
+  "$build/bin/$programma" --cartella "$lavoro" "$@"
+  exit
+fi
 "$radice/scripts/pg-temporaneo.sh" stop "$pg" >/dev/null 2>&1 || true
 trap '"$radice/scripts/pg-temporaneo.sh" stop "$pg" >/dev/null 2>&1 || true; rm -rf -- "$lavoro"' EXIT
 # The test cluster trades durability for speed; an office server does not. Memory and WAL sizes

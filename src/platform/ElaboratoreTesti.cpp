@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -29,8 +30,6 @@ const QString TipoOtt = QStringLiteral("application/vnd.oasis.opendocument.text-
 const QString TipoDocx = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
 const QString TipoDotx = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
 
-// A template is a few hundred KiB; this bounds what a damaged or hostile archive can make us unpack.
-constexpr qint64 LimiteContenuto = 256LL * 1024 * 1024;
 // A conversion that takes longer than this is taken as hung.
 constexpr int AttesaConversioneMs = 120000;
 
@@ -109,7 +108,11 @@ struct Nomi
 // processing keeps every prefix and declaration exactly as written).
 QString Prefisso(const QByteArray& xml, const QString& ns, const QString& predefinito)
 {
-    QXmlStreamReader r(xml);
+    // Through a device, so that only the start of the part is decoded.
+    QBuffer ingresso;
+    ingresso.setData(xml);
+    ingresso.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&ingresso);
     r.setNamespaceProcessing(false);
     while (!r.atEnd()) {
         if (r.readNext() == QXmlStreamReader::StartElement) {
@@ -214,44 +217,59 @@ struct Esito
 {
     bool trovato = false;
     bool valido = true;
-    QString testo;    // reading: the bookmark's text
-    QByteArray xml;   // replacing: the new part
-    QStringList nomi; // listing: every bookmark
+    bool scritto = true;          // replacing: the writer took every token
+    QString testo;                // reading: the bookmark's text
+    QByteArray xml;               // replacing: the new part
+    QStringList nomi;             // listing: every bookmark
+    QSet<QString> sostituiti;     // replacing: the bookmarks filled
+    QSet<QString> rinviati;       // replacing: met inside another one being filled, left for a later pass
+    QString senzaFine;            // replacing: a bookmark whose end never came (the new part is unusable)
 };
 
 enum class Azione { Elenca, Leggi, Sostituisci };
 
-// One pass over a part: lists its bookmarks, reads one, or replaces its text. The part is copied
-// token by token so that everything outside the bookmark stays as written.
-Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cercato = {},
-              const QString& nuovo = {})
+// Told now and then how far into the part the pass has come (in characters).
+using Letti = std::function<void(qint64)>;
+
+// One pass over a part: lists its bookmarks, reads one, or replaces the text of all those named in
+// `testi` (the first of each name). The part is copied token by token so that everything outside the
+// bookmarks stays as written.
+Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& letto = {},
+              const QHash<QString, QString>& testi = {}, const Letti& letti = {})
 {
     const Nomi n(odt, odt ? Prefisso(xml, NsTestoOdf, QStringLiteral("text"))
                           : Prefisso(xml, NsWord, QStringLiteral("w")));
     Esito esito;
-    QXmlStreamReader r(xml);
+    // Read through a device, the part is decoded a piece at a time rather than all at once.
+    QBuffer ingresso;
+    ingresso.setData(xml);
+    ingresso.open(QIODevice::ReadOnly);
+    QXmlStreamReader r(&ingresso);
     r.setNamespaceProcessing(false);
     QByteArray uscita;
     QXmlStreamWriter w(&uscita);
     const bool scrivi = azione == Azione::Sostituisci;
+    if (scrivi)
+        uscita.reserve(xml.size() + xml.size() / 8);
 
     QList<Gettone> pila;       // elements open in the input
+    int paragrafi = 0;         // paragraphs (and headings) among them
     QList<Gettone> aperti;     // elements opened (and dropped) inside the replaced range, still open
     bool salta = false;        // inside the bookmark being replaced
     bool leggi = false;        // inside the bookmark being read
+    QString cercato = letto;   // the bookmark being read or replaced
+    QString nuovo;             // its new text
     QString idCercato;
     QList<Gettone> proprietaUltime, proprietaIntervallo, cattura;
     int profonditaCattura = 0;
     QString stileSpan;
+    qint64 gettoni = 0;
 
     auto padre = [&](int distanza = 0) -> QString {
         return pila.size() > distanza ? pila[pila.size() - 1 - distanza].nome : QString();
     };
-    auto dentroParagrafo = [&] {
-        for (const Gettone& g : pila)
-            if (g.nome == n.paragrafo || (odt && g.nome == n.intestazione))
-                return true;
-        return false;
+    auto eParagrafo = [&](const QString& nome) {
+        return nome == n.paragrafo || (odt && nome == n.intestazione);
     };
     auto eFine = [&](const QString& nome, const QXmlStreamAttributes& a) {
         if (nome != n.fine)
@@ -262,21 +280,22 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
         for (const Gettone& g : aperti)
             Scrivi(w, g);
         aperti.clear();
-        const bool serve = odt ? !dentroParagrafo()
-                               : !(padre() == n.paragrafo || padre() == n.collegamento);
+        const bool serve = odt ? paragrafi == 0 : !(padre() == n.paragrafo || padre() == n.collegamento);
         ScriviTesto(w, n, nuovo, proprietaIntervallo.isEmpty() ? proprietaUltime : proprietaIntervallo,
                     stileSpan, serve);
         w.writeStartElement(n.fine);
         w.writeAttributes(attributiFine);
         w.writeEndElement();
         salta = false;
-        esito.trovato = true;
+        esito.sostituiti.insert(cercato);
     };
 
     while (!r.atEnd()) {
         const auto t = r.readNext();
         if (t == QXmlStreamReader::Invalid)
             break;
+        if (letti && (++gettoni & 0x3FFF) == 0)
+            letti(r.characterOffset());
         const QString nome = r.qualifiedName().toString();
 
         if (t == QXmlStreamReader::StartElement) {
@@ -284,8 +303,19 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
             const bool segnalibro = nome == n.inizio || (odt && nome == n.punto);
             if (segnalibro && azione == Azione::Elenca)
                 esito.nomi << a.value(n.nome).toString();
-            const bool questo = segnalibro && !esito.trovato && !salta && !leggi && azione != Azione::Elenca &&
-                                a.value(n.nome) == cercato;
+            bool questo = false;
+            if (segnalibro && !salta && !leggi) {
+                const QString s = a.value(n.nome).toString();
+                if (azione == Azione::Leggi) {
+                    questo = !esito.trovato && s == cercato;
+                } else if (scrivi && !esito.sostituiti.contains(s)) {
+                    if (const auto i = testi.constFind(s); i != testi.constEnd()) {
+                        questo = true;
+                        cercato = s;
+                        nuovo = *i;
+                    }
+                }
+            }
 
             // Run properties: of the range first, else of the last run before it in the paragraph.
             if (!odt && profonditaCattura == 0 && nome == n.proprieta && padre() == n.corsa) {
@@ -332,11 +362,11 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
                     w.writeStartElement(n.inizio);
                     w.writeAttributes(inizio);
                     w.writeEndElement();
-                    ScriviTesto(w, n, nuovo, {}, {}, !dentroParagrafo());
+                    ScriviTesto(w, n, nuovo, {}, {}, paragrafi == 0);
                     w.writeStartElement(n.fine);
                     w.writeAttributes(inizio);
                     w.writeEndElement();
-                    esito.trovato = true;
+                    esito.sostituiti.insert(cercato);
                     r.skipCurrentElement();
                     continue;
                 }
@@ -352,8 +382,11 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
                     r.skipCurrentElement();
                     continue;
                 } else if (salta) {
-                    // Other bookmarks survive where their place survives.
+                    // Other bookmarks survive where their place survives; one to be filled as well
+                    // waits for the next pass, once this range holds its new text.
                     if (aperti.isEmpty() && (nome == n.inizio || nome == n.fine || (odt && nome == n.punto))) {
+                        if (nome != n.fine && testi.contains(a.value(n.nome).toString()))
+                            esito.rinviati.insert(a.value(n.nome).toString());
                         w.writeStartElement(nome);
                         w.writeAttributes(a);
                         w.writeEndElement();
@@ -367,6 +400,8 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
                 }
             }
             pila << Gettone{t, nome, a, {}};
+            if (eParagrafo(nome))
+                ++paragrafi;
         } else if (t == QXmlStreamReader::EndElement) {
             if (profonditaCattura > 0) {
                 cattura << Gettone{t, nome, {}, {}};
@@ -377,8 +412,11 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
                         proprietaUltime = cattura;
                 }
             }
-            if (!pila.isEmpty())
+            if (!pila.isEmpty()) {
+                if (eParagrafo(pila.last().nome))
+                    --paragrafi;
                 pila.removeLast();
+            }
             if (scrivi) {
                 if (salta && !aperti.isEmpty())
                     aperti.removeLast();
@@ -388,7 +426,7 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
         } else if (t == QXmlStreamReader::Characters) {
             if (profonditaCattura > 0)
                 cattura << Gettone{t, {}, {}, r.text().toString()};
-            if (leggi && ((!odt && padre() == n.testo) || (odt && dentroParagrafo())))
+            if (leggi && ((!odt && padre() == n.testo) || (odt && paragrafi > 0)))
                 esito.testo += r.text().toString();
             if (scrivi && !salta) {
                 if (r.isCDATA())
@@ -427,11 +465,14 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& cer
     }
     if (r.hasError() && !(azione == Azione::Leggi && esito.trovato))
         esito.valido = false;
-    // A bookmark whose end never comes would leave the part cut short: keep it as it was.
-    if (scrivi && salta)
-        esito.trovato = false;
-    if (scrivi)
+    if (scrivi) {
+        // A bookmark whose end never comes would leave the part cut short.
+        if (salta)
+            esito.senzaFine = cercato;
+        // The writer drops what XML cannot hold and says so: such a part is not well-formed.
+        esito.scritto = !w.hasError();
         esito.xml = uscita;
+    }
     return esito;
 }
 
@@ -464,8 +505,12 @@ void ElaboratoreTesti::ImpostaProgrammaOffice(const QString& programma)
 bool ElaboratoreTesti::Apri(const QString& percorso)
 {
     m_voci.clear();
+    m_parti.clear();
+    m_segnalibri.clear();
+    m_nomi.clear();
     m_formato = Formato::Nessuno;
     m_errore.clear();
+    m_percentuale = -1;
 
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
@@ -485,36 +530,70 @@ bool ElaboratoreTesti::Apri(const QString& percorso)
 bool ElaboratoreTesti::Leggi(const QString& percorso)
 {
     const QString nomeFile = QFileInfo(percorso).fileName();
-    QuaZip zip(percorso);
-    if (!zip.open(QuaZip::mdUnzip))
+    const auto danneggiato = [&] {
+        m_voci.clear();
         return Fallisci(QStringLiteral("Il file '%1' è danneggiato o non è un documento di videoscrittura.")
                             .arg(nomeFile));
+    };
+    const auto parteIlleggibile = [&](const QString& parte) {
+        m_voci.clear();
+        return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non si può leggere.")
+                            .arg(nomeFile, parte));
+    };
+    const auto troppoGrande = [&](qint64 limite) {
+        m_voci.clear();
+        return Fallisci(QStringLiteral("Il file '%1' è troppo grande per essere un modello di documento: "
+                                       "una volta estratto supera i %2 MB.")
+                            .arg(nomeFile)
+                            .arg(limite / (1024 * 1024)));
+    };
+
+    QuaZip zip(percorso);
+    if (!zip.open(QuaZip::mdUnzip))
+        return danneggiato();
+    // The sizes the archive declares serve the progress only: the bounds are checked on what comes out.
+    qint64 dichiarato = 0;
+    for (const QuaZipFileInfo64& i : zip.getFileInfoList64())
+        dichiarato += qint64(qMin<quint64>(i.uncompressedSize, quint64(LimiteContenuto)));
+    dichiarato = qMin(dichiarato, LimiteContenuto);
+
     qint64 totale = 0;
+    QByteArray blocco(256 * 1024, Qt::Uninitialized);
     for (bool c = zip.goToFirstFile(); c; c = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
             break;
-        totale += qint64(info.uncompressedSize);
-        if (totale > LimiteContenuto)
-            return Fallisci(QStringLiteral("Il file '%1' è troppo grande per essere un modello di documento.")
-                                .arg(nomeFile));
+        if (info.uncompressedSize > quint64(LimiteParte))
+            return troppoGrande(LimiteParte);
+        if (totale + qint64(info.uncompressedSize) > LimiteContenuto)
+            return troppoGrande(LimiteContenuto);
         QuaZipFile voce(&zip);
         if (!voce.open(QIODevice::ReadOnly))
-            return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non si può leggere.")
-                                .arg(nomeFile, info.name));
-        Voce v{info.name, voce.readAll(), info.method != 0};
+            return parteIlleggibile(info.name);
+        Voce v{info.name, {}, info.method != 0, {}};
+        v.dati.reserve(qsizetype(qMin<quint64>(info.uncompressedSize, quint64(LimiteParte))));
+        for (;;) {
+            const qint64 letti = voce.read(blocco.data(), blocco.size());
+            if (letti < 0)
+                return parteIlleggibile(info.name);
+            if (letti == 0)
+                break;
+            if (v.dati.size() + letti > LimiteParte)
+                return troppoGrande(LimiteParte);
+            if (totale + letti > LimiteContenuto)
+                return troppoGrande(LimiteContenuto);
+            v.dati.append(blocco.constData(), letti);
+            totale += letti;
+            Avanza(totale, dichiarato, 0, 50);
+        }
         const bool integra = voce.getZipError() == UNZ_OK;
         voce.close();
         if (!integra || voce.getZipError() != UNZ_OK)
-            return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non si può leggere.")
-                                .arg(nomeFile, info.name));
+            return parteIlleggibile(info.name);
         m_voci << v;
     }
-    if (zip.getZipError() != UNZ_OK || m_voci.isEmpty()) {
-        m_voci.clear();
-        return Fallisci(QStringLiteral("Il file '%1' è danneggiato o non è un documento di videoscrittura.")
-                            .arg(nomeFile));
-    }
+    if (zip.getZipError() != UNZ_OK || m_voci.isEmpty())
+        return danneggiato();
 
     auto voce = [&](const QString& nome) -> const Voce* {
         for (const Voce& v : m_voci)
@@ -534,15 +613,31 @@ bool ElaboratoreTesti::Leggi(const QString& percorso)
                                        "(.docx, .dotx, .odt, .ott o .doc).")
                             .arg(nomeFile));
     }
-    for (int i : PartiTesto()) {
-        if (!Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Elenca).valido) {
+    // Each part that may hold bookmarks is read through once here: it must be XML, and its bookmarks
+    // are known from now on.
+    m_parti = PartiTesto();
+    qint64 daLeggere = 0, fatto = 0;
+    for (int i : m_parti)
+        daLeggere += m_voci[i].dati.size();
+    for (int i : m_parti) {
+        const Esito e = Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Elenca, {}, {},
+                                [&](qint64 letti) { Avanza(fatto + letti, daLeggere, 50, 100); });
+        if (!e.valido) {
             const QString parte = m_voci[i].nome;
             m_voci.clear();
+            m_parti.clear();
+            m_segnalibri.clear();
+            m_nomi.clear();
             m_formato = Formato::Nessuno;
             return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non è XML valido.")
                                 .arg(nomeFile, parte));
         }
+        fatto += m_voci[i].dati.size();
+        m_segnalibri << e.nomi;
+        m_voci[i].segnalibri = QSet<QString>(e.nomi.cbegin(), e.nomi.cend());
+        m_nomi.unite(m_voci[i].segnalibri);
     }
+    Avanza(1, 1);
     return true;
 }
 
@@ -603,20 +698,19 @@ QList<int> ElaboratoreTesti::PartiTesto() const
 
 QStringList ElaboratoreTesti::Segnalibri() const
 {
-    QStringList nomi;
-    for (int i : PartiTesto())
-        nomi << Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Elenca).nomi;
-    return nomi;
+    return m_segnalibri;
 }
 
 bool ElaboratoreTesti::Esiste(const QString& nome) const
 {
-    return !nome.isEmpty() && Segnalibri().contains(nome);
+    return !nome.isEmpty() && m_nomi.contains(nome);
 }
 
 QString ElaboratoreTesti::Testo(const QString& nome) const
 {
-    for (int i : PartiTesto()) {
+    for (int i : m_parti) {
+        if (!m_voci[i].segnalibri.contains(nome))
+            continue;
         const Esito e = Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Leggi, nome);
         if (e.trovato)
             return e.testo;
@@ -624,18 +718,116 @@ QString ElaboratoreTesti::Testo(const QString& nome) const
     return {};
 }
 
-bool ElaboratoreTesti::ImpostaTesto(const QString& nome, const QString& testo)
+namespace {
+
+// The text without what XML 1.0 cannot hold: control characters other than tab and line breaks,
+// halves of a surrogate pair standing alone, and the two non-characters U+FFFE and U+FFFF. A value
+// from the database may carry any of them.
+QString TestoAmmesso(const QString& testo)
 {
-    if (nome.isEmpty())
-        return false;
-    for (int i : PartiTesto()) {
-        const Esito e = Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Sostituisci, nome, testo);
-        if (e.trovato && e.valido) {
-            m_voci[i].dati = e.xml;
-            return true;
+    QString t;
+    t.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo[i];
+        if (c.isHighSurrogate()) {
+            if (i + 1 < testo.size() && testo[i + 1].isLowSurrogate()) {
+                t += c;
+                t += testo[++i];
+            }
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if (c.isLowSurrogate() || (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE ||
+            u == 0xFFFF)
+            continue;
+        t += c;
+    }
+    return t;
+}
+
+} // namespace
+
+bool ElaboratoreTesti::ImpostaTesti(const QHash<QString, QString>& testi, QSet<QString>* riempiti)
+{
+    QHash<QString, QString> restanti;
+    for (auto i = testi.cbegin(); i != testi.cend(); ++i)
+        if (Esiste(i.key()))
+            restanti.insert(i.key(), TestoAmmesso(i.value()));
+    QSet<QString> fatti;
+    // Only the parts that hold a bookmark to fill are read and written again.
+    QList<int> parti;
+    qint64 daScrivere = 0, fatto = 0;
+    for (int i : m_parti) {
+        for (auto j = restanti.cbegin(); j != restanti.cend(); ++j) {
+            if (m_voci[i].segnalibri.contains(j.key())) {
+                parti << i;
+                daScrivere += m_voci[i].dati.size();
+                break;
+            }
         }
     }
-    return false;
+    for (int i : parti) {
+        QHash<QString, QString> qui;
+        for (auto j = restanti.cbegin(); j != restanti.cend(); ++j)
+            if (m_voci[i].segnalibri.contains(j.key()) && !fatti.contains(j.key()))
+                qui.insert(j.key(), j.value());
+        QByteArray xml = m_voci[i].dati;
+        bool cambiata = false;
+        // One pass fills every bookmark of the part; another is needed only for one that starts inside
+        // a bookmark filled before it, and for one whose end is missing the pass is made again without it.
+        while (!qui.isEmpty()) {
+            const auto letti = [&](qint64 n) { Avanza(fatto + qMin<qint64>(n, xml.size()), daScrivere); };
+            const Esito e = Elabora(xml, m_formato == Formato::Odt, Azione::Sostituisci, {}, qui, letti);
+            if (!e.valido || !e.scritto)
+                return Fallisci(QStringLiteral("Impossibile comporre la parte '%1' del documento: il testo "
+                                               "risultante non è XML valido.")
+                                    .arg(m_voci[i].nome));
+            if (!e.senzaFine.isEmpty()) {
+                qui.remove(e.senzaFine);
+                continue;
+            }
+            if (e.sostituiti.isEmpty())
+                break;
+            xml = e.xml;
+            cambiata = true;
+            fatti.unite(e.sostituiti);
+            QHash<QString, QString> rinviati;
+            for (const QString& s : e.rinviati)
+                if (!fatti.contains(s))
+                    rinviati.insert(s, qui.value(s));
+            qui = rinviati;
+        }
+        if (cambiata)
+            m_voci[i].dati = xml;
+        fatto += m_voci[i].dati.size();
+    }
+    Avanza(1, 1);
+    if (riempiti)
+        *riempiti = fatti;
+    return true;
+}
+
+bool ElaboratoreTesti::ImpostaTesto(const QString& nome, const QString& testo)
+{
+    QSet<QString> riempiti;
+    return ImpostaTesti({{nome, testo}}, &riempiti) && riempiti.contains(nome);
+}
+
+void ElaboratoreTesti::ImpostaAvanzamento(std::function<void(int)> avanzamento)
+{
+    m_avanzamento = std::move(avanzamento);
+    m_percentuale = -1;
+}
+
+void ElaboratoreTesti::Avanza(qint64 fatto, qint64 totale, int da, int a)
+{
+    if (!m_avanzamento)
+        return;
+    const int p = totale > 0 ? da + int((a - da) * qBound<qint64>(0, fatto, totale) / totale) : a;
+    if (p != m_percentuale) {
+        m_percentuale = p;
+        m_avanzamento(p);
+    }
 }
 
 bool ElaboratoreTesti::Salva(const QString& percorso)
@@ -676,13 +868,24 @@ bool ElaboratoreTesti::Salva(const QString& percorso)
         QuaZip zip(&archivio);
         if (!zip.open(QuaZip::mdCreate))
             return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
+        qint64 daScrivere = 0, fatto = 0;
+        for (const Voce& v : voci)
+            daScrivere += v.dati.size();
         for (const Voce& v : voci) {
             QuaZipFile voce(&zip);
             const QuaZipNewInfo info(v.nome);
             const bool aperta = v.compressa ? voce.open(QIODevice::WriteOnly, info)
                                             : voce.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0);
-            if (!aperta || voce.write(v.dati) != v.dati.size()) {
+            if (!aperta)
                 return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
+            // In pieces, so that the progress moves on through a large part.
+            constexpr qint64 Pezzo = 1024 * 1024;
+            for (qint64 da = 0; da < v.dati.size(); da += Pezzo) {
+                const qint64 n = qMin(Pezzo, v.dati.size() - da);
+                if (voce.write(v.dati.constData() + da, n) != n)
+                    return Fallisci(QStringLiteral("Impossibile preparare il documento '%1'.").arg(percorso));
+                fatto += n;
+                Avanza(fatto, daScrivere, 0, 95);
             }
             voce.close();
             if (voce.getZipError() != ZIP_OK)
@@ -696,5 +899,6 @@ bool ElaboratoreTesti::Salva(const QString& percorso)
     QString motivo;
     if (!ScriviFileIntero(percorso, archivio.data(), &motivo))
         return Fallisci(QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(percorso, motivo));
+    Avanza(1, 1);
     return true;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // A word-processor document filled in place: the text of its named bookmarks is replaced and the
 // result saved under a new name, all inside the program. Reads and writes Office Open XML
@@ -12,14 +16,23 @@
 //
 //   ElaboratoreTesti doc;
 //   if (!doc.Apri(modello)) { mostra(doc.Errore()); return; }
-//   if (doc.Esiste("SOggetto")) doc.ImpostaTesto("SOggetto", oggetto);
-//   if (!doc.Salva(destinazione)) mostra(doc.Errore());
+//   QHash<QString, QString> testi;
+//   if (doc.Esiste("SOggetto")) testi["SOggetto"] = oggetto;
+//   if (!doc.ImpostaTesti(testi) || !doc.Salva(destinazione)) mostra(doc.Errore());
 //
 // The bookmark keeps enclosing its new text, so a later reader finds the value under the same name.
+// The work grows with the size of the document only: each part is read once to open it and once more
+// to fill all its bookmarks. An object may be handed from one thread to another between calls.
 class ElaboratoreTesti
 {
 public:
     enum class Formato { Nessuno, Docx, Odt };
+
+    // What a template may unpack to, checked on the bytes as they come out of the archive: a letter
+    // or a fax is a few hundred KiB, so beyond this it is a damaged or hostile archive, refused with
+    // a message before it can fill the memory or hold the program up.
+    static constexpr qint64 LimiteParte = 32LL * 1024 * 1024;
+    static constexpr qint64 LimiteContenuto = 64LL * 1024 * 1024;
 
     // Loads the document; false with Errore() set when it cannot be read or is not a word-processor
     // file.
@@ -32,8 +45,13 @@ public:
     bool Esiste(const QString& nome) const;
     // The bookmark's text now: line breaks as "\n", tabs as "\t". Empty for an unknown bookmark.
     QString Testo(const QString& nome) const;
-    // Replaces the bookmark's text; "\r\n", "\r" and "\n" become line breaks. False for an unknown
-    // bookmark, which is left alone.
+    // Replaces the text of each bookmark named in `testi` (the first of that name), in one pass over
+    // each part that holds any of them; "\r\n", "\r" and "\n" become line breaks, and what a document
+    // cannot hold (control characters, halves of a surrogate pair) is dropped. Names the document
+    // lacks, and a bookmark whose end is missing, are left alone; `riempiti` gets the names filled.
+    // False with Errore() set when a part could not be written.
+    bool ImpostaTesti(const QHash<QString, QString>& testi, QSet<QString>* riempiti = nullptr);
+    // The same for one bookmark; false when it was not filled.
     bool ImpostaTesto(const QString& nome, const QString& testo);
 
     // Writes the document to `percorso`, as a document or a template according to the extension
@@ -46,21 +64,32 @@ public:
     static QString ProgrammaOffice();
     static void ImpostaProgrammaOffice(const QString& programma);
 
+    // Called with 0..100 as Apri, ImpostaTesti and Salva go on, from the thread that runs them.
+    void ImpostaAvanzamento(std::function<void(int percentuale)> avanzamento);
+
 private:
     struct Voce
     {
         QString nome;
         QByteArray dati;
         bool compressa = true;
+        QSet<QString> segnalibri; // of a part that may hold them
     };
 
     bool Leggi(const QString& percorso);
     bool ConvertiDaDoc(const QString& percorso);
-    // The XML parts that may hold bookmarks.
+    // The XML parts that may hold bookmarks, the body first.
     QList<int> PartiTesto() const;
     bool Fallisci(const QString& errore);
+    // Reports `fatto` of `totale` as the share between `da` and `a` percent.
+    void Avanza(qint64 fatto, qint64 totale, int da = 0, int a = 100);
 
     QList<Voce> m_voci;
+    QList<int> m_parti;
+    QStringList m_segnalibri;
+    QSet<QString> m_nomi;
     Formato m_formato = Formato::Nessuno;
     QString m_errore;
+    std::function<void(int)> m_avanzamento;
+    int m_percentuale = -1;
 };

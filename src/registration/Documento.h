@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class Inserimento;
 struct ControlliScheda;
 
@@ -138,7 +140,8 @@ public:
     // Fills template `Modello` of tbModelli for a new outgoing document, saves it where the user says
     // and opens it; for "em@il" or a mail template a new message opens instead. `Tipo` is the caption
     // of the button pressed. Returns the new file's path; "" after a cancel, for a message, or on
-    // failure.
+    // failure. The working state becomes "Composto" unless the folder choice was cancelled or the
+    // composition failed (with its reason shown).
     QString Compose(const QString& Modello, const QString& Tipo = {});
     // Stores the catalogue data under a name the user gives, as the user's model; always 0.
     qint32 Save(int IndiceTab);
@@ -181,8 +184,10 @@ private:
     void CopiaInFinestra(Inserimento& w, int scheda, bool dataOggiSeManca);
     void ValoriNuovoDocumento(Inserimento& w);
 
-    QString ComponiDaModello(const QString& Modello, const QString& Cartella, const QString& NomeDocumento,
-                             const QString& Estensione);
+    // The composed file's path, "" when there is none to give; nothing when the composition failed
+    // (and said why).
+    std::optional<QString> ComponiDaModello(const QString& Modello, const QString& Cartella,
+                                            const QString& NomeDocumento, const QString& Estensione);
     QString ComponiTesto(const QString& Modello, const QString& percorso, const QString& estensioneModello);
     DatiEmail PreparaEmail() const;
 

@@ -11,12 +11,14 @@
 #include "data/Recordset.h"
 #include "platform/Dialoghi.h"
 #include "platform/ElaboratoreTesti.h"
+#include "platform/LavoroConAvanzamento.h"
 #include "platform/Shell.h"
 #include "registration/Inserimento.h"
 #include "registration/QueryRegistrazione.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -111,118 +113,31 @@ void ErroreComposizione(const QString& motivo)
                                    TitoloErrore, Icona::Critica);
 }
 
-} // namespace
-
-QString CollegamentoMail(const DatiEmail& email)
+// Whether the template number names a row of tbModelli.
+bool EsisteModello(const QString& modello)
 {
-    const auto codifica = [](const QString& testo, const QByteArray& lascia = {}) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(testo, lascia));
-    };
-    return QStringLiteral("mailto:") + codifica(email.Destinatario, "@") + QStringLiteral("?cc=") +
-           codifica(email.Copia, "@") + QStringLiteral("&bcc=") + codifica(email.CopiaNascosta, "@") +
-           QStringLiteral("&subject=") + codifica(email.Oggetto) + QStringLiteral("&body=") +
-           codifica(email.Corpo);
+    const qint64 numero = NumeroModello(modello);
+    return numero != 0 &&
+           ValoreSingolo(CnPrincipale,
+                         Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE NrProtocollo = ") + V(numero),
+                         true)
+                   .toLongLong() == numero;
 }
 
-QString Documento::Compose(const QString& Modello, const QString& Tipo)
+// The text of each bookmark of a letter that the document has; a lookup that fails leaves its
+// bookmark with the template's text.
+QHash<QString, QString> TestiSegnalibri(const DatiDocumento& d, const ElaboratoreTesti& documento)
 {
-    const DatiDocumento& d = DatiCorrenti;
-    Inserimento* w = Finestra();
-    const QString cartella =
-        SelezionaCartella(w, QStringLiteral("Seleziona la cartella in cui salvare il file"),
-                          PercorsoCommessa(d.Commessa))
-            .trimmed();
-    if (cartella.isEmpty()) {
-        Dialoghi::Corrente().Messaggio(QStringLiteral("Operazione interrotta."), TitoloInformazione,
-                                       Icona::Informazione);
-        return {};
-    }
-
-    QString risultato;
-    if (Tipo.trimmed().toLower() != QLatin1String("em@il")) {
-        QDate data = w ? w->Scheda(0).DTPDataDoc->Valore() : QDate();
-        if (!data.isValid())
-            data = DataDaTesto(d.DataDoc);
-        const QString testoData = data.toString(QStringLiteral("dd-MM-yyyy"));
-        const QString estensione = Testo(Sql("SELECT TipoDoc AS Elem FROM tbModelli WHERE NrProtocollo = ") +
-                                         V(NumeroModello(Modello)));
-        const QString nome = Tipo.trimmed() + QStringLiteral(" del ") + testoData +
-                             QStringLiteral(" prot. n. ") + d.Numero + u'-' + d.Anno;
-        risultato = ComponiDaModello(Modello, cartella, nome, estensione);
-    } else {
-        risultato = ComponiDaModello(Modello, cartella, {}, QStringLiteral("eml"));
-    }
-
-    Update(QStringLiteral("Stato"), QStringLiteral("Composto"));
-    if (Stato().toLower() == QLatin1String("composto"))
-        VerifyProcess();
-    return risultato;
-}
-
-QString Documento::ComponiDaModello(const QString& Modello, const QString& Cartella,
-                                    const QString& NomeDocumento, const QString& Estensione)
-{
-    const QString tipo = Estensione.toLower();
-    if (tipo == QLatin1String("eml") || tipo == QLatin1String("msg")) {
-        Shell::Corrente().ApriMail(CollegamentoMail(PreparaEmail()));
-        return {};
-    }
-    if (!TestoVideoscrittura(tipo))
-        return {};
-    const QString percorso = QDir(Cartella).filePath(NomeDocumento + u'.' + EstensioneDocumento(Estensione));
-    if (!ComponiTesto(Modello, percorso, Estensione).isEmpty())
-        return percorso;
-    return {};
-}
-
-// Fills the template into the file at `percorso` and opens it; "" (with the reason shown) when no
-// composed document could be written. Nothing is left at `percorso` then.
-QString Documento::ComponiTesto(const QString& Modello, const QString& percorso,
-                                const QString& estensioneModello)
-{
-    const DatiDocumento& d = DatiCorrenti;
-    const qint64 numero = NumeroModello(Modello);
-    if (numero == 0 ||
-        ValoreSingolo(CnPrincipale,
-                      Sql("SELECT NrProtocollo AS Elem FROM tbModelli WHERE NrProtocollo = ") + V(numero),
-                      true)
-                .toLongLong() != numero) {
-        Dialoghi::Corrente().Messaggio(QStringLiteral("Non è possibile accedere al file.") + CRLF +
-                                           QStringLiteral("Contattare l'amministratore del sistema."),
-                                       TitoloErrore, Icona::Critica);
-        return {};
-    }
-
-    // The template is read from a private copy, so that the chosen folder only ever receives the
-    // finished document.
-    QTemporaryDir temporanea;
-    if (!temporanea.isValid()) {
-        ErroreComposizione(
-            QStringLiteral("Impossibile creare una cartella temporanea: %1.").arg(temporanea.errorString()));
-        return {};
-    }
-    const QString copia =
-        temporanea.filePath(QFileInfo(percorso).completeBaseName() + u'.' + estensioneModello);
-    if (!EstraiFileDaCampo(CnPrincipale, QStringLiteral("tbModelli"), numero, copia)) {
-        ErroreComposizione(QStringLiteral("Impossibile leggere il modello dal database."));
-        return {};
-    }
-    ElaboratoreTesti documento;
-    if (!documento.Apri(copia)) {
-        ErroreComposizione(documento.Errore());
-        return {};
-    }
-
+    QHash<QString, QString> testi;
     const QString codice = Testo(SqlCodiceFornitore(d.Mittente));
-    // A lookup that fails leaves the bookmark with the template's text.
-    const auto riempi = [&documento](const char* segnalibro,
-                                     const std::function<std::optional<QString>()>& valore) {
+    const auto riempi = [&documento, &testi](const char* segnalibro,
+                                             const std::function<std::optional<QString>()>& valore) {
         const QString nome = QString::fromLatin1(segnalibro);
         if (!documento.Esiste(nome))
             return;
         try {
             if (const std::optional<QString> v = valore())
-                documento.ImpostaTesto(nome, *v);
+                testi.insert(nome, *v);
         } catch (const ErroreDatabase&) {
         }
     };
@@ -245,8 +160,130 @@ QString Documento::ComponiTesto(const QString& Modello, const QString& percorso,
     riempi("SNomeAutore2", [&] { return titoloAutore() + u' ' + NomeProprio(d.Autore); });
     riempi("SNumProgetto", [&] { return d.Commessa; });
     riempi("SOggettoProgetto", [&] { return Testo(SqlDescrizioneCommessa(d.Commessa)); });
+    return testi;
+}
 
-    if (!documento.Salva(percorso)) {
+} // namespace
+
+QString CollegamentoMail(const DatiEmail& email)
+{
+    const auto codifica = [](const QString& testo, const QByteArray& lascia = {}) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(testo, lascia));
+    };
+    return QStringLiteral("mailto:") + codifica(email.Destinatario, "@") + QStringLiteral("?cc=") +
+           codifica(email.Copia, "@") + QStringLiteral("&bcc=") + codifica(email.CopiaNascosta, "@") +
+           QStringLiteral("&subject=") + codifica(email.Oggetto) + QStringLiteral("&body=") +
+           codifica(email.Corpo);
+}
+
+QString Documento::Compose(const QString& Modello, const QString& Tipo)
+{
+    const DatiDocumento& d = DatiCorrenti;
+    Inserimento* w = Finestra();
+    const bool email = Tipo.trimmed().toLower() == QLatin1String("em@il");
+    // Without its template there is nothing to compose, and no folder to ask for.
+    if (!email && !EsisteModello(Modello)) {
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Non è possibile accedere al file.") + CRLF +
+                                           QStringLiteral("Contattare l'amministratore del sistema."),
+                                       TitoloErrore, Icona::Critica);
+        return {};
+    }
+    const QString cartella =
+        SelezionaCartella(w, QStringLiteral("Seleziona la cartella in cui salvare il file"),
+                          PercorsoCommessa(d.Commessa))
+            .trimmed();
+    if (cartella.isEmpty()) {
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Operazione interrotta."), TitoloInformazione,
+                                       Icona::Informazione);
+        return {};
+    }
+
+    std::optional<QString> risultato;
+    if (!email) {
+        QDate data = w ? w->Scheda(0).DTPDataDoc->Valore() : QDate();
+        if (!data.isValid())
+            data = DataDaTesto(d.DataDoc);
+        const QString testoData = data.toString(QStringLiteral("dd-MM-yyyy"));
+        const QString estensione = Testo(Sql("SELECT TipoDoc AS Elem FROM tbModelli WHERE NrProtocollo = ") +
+                                         V(NumeroModello(Modello)));
+        const QString nome = Tipo.trimmed() + QStringLiteral(" del ") + testoData +
+                             QStringLiteral(" prot. n. ") + d.Numero + u'-' + d.Anno;
+        risultato = ComponiDaModello(Modello, cartella, nome, estensione);
+    } else {
+        risultato = ComponiDaModello(Modello, cartella, {}, QStringLiteral("eml"));
+    }
+
+    // A composition that failed has said why; the document's state stays as it was.
+    if (!risultato)
+        return {};
+    Update(QStringLiteral("Stato"), QStringLiteral("Composto"));
+    if (Stato().toLower() == QLatin1String("composto"))
+        VerifyProcess();
+    return *risultato;
+}
+
+std::optional<QString> Documento::ComponiDaModello(const QString& Modello, const QString& Cartella,
+                                                   const QString& NomeDocumento, const QString& Estensione)
+{
+    const QString tipo = Estensione.toLower();
+    if (tipo == QLatin1String("eml") || tipo == QLatin1String("msg")) {
+        Shell::Corrente().ApriMail(CollegamentoMail(PreparaEmail()));
+        return QString();
+    }
+    if (!TestoVideoscrittura(tipo))
+        return QString();
+    const QString percorso = QDir(Cartella).filePath(NomeDocumento + u'.' + EstensioneDocumento(Estensione));
+    if (ComponiTesto(Modello, percorso, Estensione).isEmpty())
+        return std::nullopt;
+    return percorso;
+}
+
+// Fills the template into the file at `percorso` and opens it; "" (with the reason shown) when no
+// composed document could be written. Nothing is left at `percorso` then.
+QString Documento::ComponiTesto(const QString& Modello, const QString& percorso,
+                                const QString& estensioneModello)
+{
+    const DatiDocumento& d = DatiCorrenti;
+    const qint64 numero = NumeroModello(Modello);
+
+    // The template is read from a private copy, so that the chosen folder only ever receives the
+    // finished document.
+    QTemporaryDir temporanea;
+    if (!temporanea.isValid()) {
+        ErroreComposizione(
+            QStringLiteral("Impossibile creare una cartella temporanea: %1.").arg(temporanea.errorString()));
+        return {};
+    }
+    const QString copia =
+        temporanea.filePath(QFileInfo(percorso).completeBaseName() + u'.' + estensioneModello);
+    if (!EstraiFileDaCampo(CnPrincipale, QStringLiteral("tbModelli"), numero, copia)) {
+        ErroreComposizione(QStringLiteral("Impossibile leggere il modello dal database."));
+        return {};
+    }
+
+    // Reading, filling and writing the document run off the interface thread, which keeps the
+    // windows drawn (and their input held) meanwhile; the lookups run here, between the two.
+    ElaboratoreTesti documento;
+    bool riuscita = false;
+    {
+        LavoroConAvanzamento lavoro(Finestra(), QStringLiteral("Composizione del documento in corso..."));
+        lavoro.Esegui([&](const LavoroConAvanzamento::Avanzamento& avanza) {
+            documento.ImpostaAvanzamento([&avanza](int p) { avanza(p * 40 / 100); });
+            riuscita = documento.Apri(copia);
+            documento.ImpostaAvanzamento({});
+        });
+        if (riuscita) {
+            const QHash<QString, QString> testi = TestiSegnalibri(d, documento);
+            lavoro.Esegui([&](const LavoroConAvanzamento::Avanzamento& avanza) {
+                documento.ImpostaAvanzamento([&avanza](int p) { avanza(40 + p * 30 / 100); });
+                riuscita = documento.ImpostaTesti(testi);
+                documento.ImpostaAvanzamento([&avanza](int p) { avanza(70 + p * 30 / 100); });
+                riuscita = riuscita && documento.Salva(percorso);
+                documento.ImpostaAvanzamento({});
+            });
+        }
+    }
+    if (!riuscita) {
         ErroreComposizione(documento.Errore());
         return {};
     }

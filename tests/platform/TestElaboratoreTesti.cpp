@@ -1,10 +1,27 @@
 #include "platform/ElaboratoreTesti.h"
 #include "support/ZipProva.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+Q_DECLARE_METATYPE(QList<Parte>)
+
+namespace {
+
+// Whether the bytes are a well-formed XML document.
+bool XmlBenFormato(const QByteArray& xml)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        r.readNext();
+    return !r.hasError();
+}
+
+} // namespace
 
 class TestElaboratoreTesti : public QObject
 {
@@ -250,6 +267,193 @@ private slots:
         QVERIFY(doc.Apri(modello));
         QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("manca/x.docx"))));
         QVERIFY(doc.Errore().contains(QStringLiteral("Impossibile scrivere")));
+    }
+
+    // What a template unpacks to is bounded on the bytes that come out, whatever the archive declares:
+    // beyond it the template is refused with its reason, before its parts are looked at.
+    void contenutoLimitato_data()
+    {
+        QTest::addColumn<QList<Parte>>("parti");
+        QTest::addColumn<qint64>("dichiarata"); // of the last part in the directory; -1: the true size
+        QTest::addColumn<QString>("messaggio");
+
+        const QList<Parte> docx{{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                                {QStringLiteral("word/document.xml"),
+                                 "<w:document " + NsW + "><w:body/></w:document>"}};
+        const QString troppo = QStringLiteral("è troppo grande per essere un modello di documento");
+        QList<Parte> corpo = docx;
+        corpo[1].dati = "<w:document " + NsW + "><w:body>" +
+                        QByteArray("<w:p/>").repeated(ElaboratoreTesti::LimiteParte / 6) + "</w:body></w:document>";
+        QTest::newRow("corpo oltre il limite") << corpo << qint64(-1) << troppo;
+        QList<Parte> immagini = docx;
+        for (int i = 1; i <= 3; ++i)
+            immagini << Parte{QStringLiteral("word/media/image%1.png").arg(i),
+                              QByteArray(ElaboratoreTesti::LimiteContenuto / 3 + 1, 'x')};
+        QTest::newRow("immagini oltre il totale") << immagini << qint64(-1) << troppo;
+        QList<Parte> bugiardo = docx;
+        bugiardo[1].dati = corpo[1].dati;
+        QTest::newRow("dimensione dichiarata falsa") << bugiardo << qint64(1000) << QStringLiteral("danneggiato");
+    }
+    void contenutoLimitato()
+    {
+        QFETCH(QList<Parte>, parti);
+        QFETCH(qint64, dichiarata);
+        QFETCH(QString, messaggio);
+        const QString p = m_dir.filePath(QStringLiteral("enorme.docx"));
+        QFile::remove(p);
+        QVERIFY(dichiarata < 0 ? ScriviZip(p, parti) : ScriviZipDimensioneFalsa(p, parti, dichiarata));
+        ElaboratoreTesti doc;
+        QVERIFY(!doc.Apri(p));
+        QVERIFY2(doc.Errore().contains(messaggio), qPrintable(doc.Errore()));
+        QVERIFY(doc.Segnalibri().isEmpty());
+        QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("enorme-out.docx"))));
+    }
+
+    // A value may carry what XML cannot hold (a half of a surrogate pair from the database, a control
+    // character): it is dropped and the part stays well-formed; a whole pair stays.
+    void caratteriNonAmmessi_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("atteso");
+
+        const QString alto(QChar(0xD800));
+        const QString basso(QChar(0xDC00));
+        const QString coppia = QString::fromUtf16(u"\U0001F600");
+        for (const QString& f : {QStringLiteral("docx"), QStringLiteral("odt")}) {
+            const auto riga = [&f](const char* caso) -> QTestData& {
+                return QTest::newRow(qPrintable(f + u'/' + QLatin1String(caso))) << f;
+            };
+            riga("alto solo") << u'a' + alto + u'b' << QStringLiteral("ab");
+            riga("basso solo") << u'a' + basso + u'b' << QStringLiteral("ab");
+            riga("alto in fondo") << QStringLiteral("abc") + alto << QStringLiteral("abc");
+            riga("basso prima di alto") << basso + alto + QStringLiteral("c") << QStringLiteral("c");
+            riga("coppia intera") << u'a' + coppia + u'b' << u'a' + coppia + u'b';
+            riga("controllo") << QStringLiteral("a\x01" "b\x0B" "c\x1F" "d") << QStringLiteral("abcd");
+            riga("non carattere") << QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + u'b' << QStringLiteral("ab");
+        }
+    }
+    void caratteriNonAmmessi()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, valore);
+        QFETCH(QString, atteso);
+        const bool odt = formato == QLatin1String("odt");
+        const QString modello = m_dir.filePath(QStringLiteral("car.") + formato);
+        QFile::remove(modello);
+        QVERIFY(odt ? ScriviOdt(modello, "<text:p><text:bookmark text:name=\"SOggetto\"/></text:p>")
+                    : ScriviDocx(modello, "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"SOggetto\"/>"
+                                          "<w:bookmarkEnd w:id=\"1\"/></w:p>"));
+        ElaboratoreTesti doc;
+        QVERIFY(doc.Apri(modello));
+        QVERIFY(doc.ImpostaTesto(QStringLiteral("SOggetto"), valore));
+        const QString uscita = m_dir.filePath(QStringLiteral("car-out.") + formato);
+        QVERIFY2(doc.Salva(uscita), qPrintable(doc.Errore()));
+        const QString parte = odt ? QStringLiteral("content.xml") : QStringLiteral("word/document.xml");
+        QVERIFY(XmlBenFormato(VoceZip(uscita, parte)));
+        ElaboratoreTesti letto;
+        QVERIFY2(letto.Apri(uscita), qPrintable(letto.Errore()));
+        QCOMPARE(letto.Testo(QStringLiteral("SOggetto")), atteso);
+    }
+
+    // Several bookmarks filled at once, each as if it were filled alone.
+    void piuSegnalibri_data()
+    {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("intestazione");
+        // "name=text" read back, in the document's order (a bookmark without its end reads to the end).
+        QTest::addColumn<QStringList>("attesi");
+        QTest::addColumn<QStringList>("riempiti"); // sorted
+
+        const auto segnalibro = [](int id, const char* nome, const char* testo) {
+            return "<w:bookmarkStart w:id=\"" + QByteArray::number(id) + "\" w:name=\"" + nome +
+                   "\"/><w:r><w:t>" + testo + "</w:t></w:r><w:bookmarkEnd w:id=\"" + QByteArray::number(id) + "\"/>";
+        };
+        QTest::newRow("in fila") << "<w:p>" + segnalibro(1, "A", "a") + "<w:r><w:t>tra</w:t></w:r>" +
+                                        segnalibro(2, "B", "b") + segnalibro(3, "C", "c") + "</w:p>"
+                                 << QByteArray()
+                                 << QStringList{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=c")}
+                                 << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("corpo e intestazione")
+            << "<w:p>" + segnalibro(1, "A", "a") + "</w:p>" << "<w:p>" + segnalibro(9, "B", "b") + "</w:p>"
+            << QStringList{QStringLiteral("A=1"), QStringLiteral("B=2")}
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("stesso nome due volte")
+            << "<w:p>" + segnalibro(1, "A", "primo") + "</w:p><w:p>" + segnalibro(2, "A", "secondo") + "</w:p>"
+            << QByteArray() << QStringList{QStringLiteral("A=1"), QStringLiteral("A=1")}
+            << QStringList{QStringLiteral("A")};
+        QTest::newRow("uno dentro l'altro")
+            << "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"A\"/><w:r><w:t>a</w:t></w:r>" + segnalibro(2, "B", "b") +
+                   "<w:bookmarkEnd w:id=\"1\"/></w:p>"
+            << QByteArray() << QStringList{QStringLiteral("A=21"), QStringLiteral("B=2")}
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("uno senza fine")
+            << "<w:p><w:bookmarkStart w:id=\"7\" w:name=\"A\"/><w:r><w:t>a</w:t></w:r>" + segnalibro(2, "B", "b") +
+                   "</w:p>"
+            << QByteArray() << QStringList{QStringLiteral("A=a2"), QStringLiteral("B=2")}
+            << QStringList{QStringLiteral("B")};
+    }
+    void piuSegnalibri()
+    {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, intestazione);
+        QFETCH(QStringList, attesi);
+        QFETCH(QStringList, riempiti);
+        const QString modello = m_dir.filePath(QStringLiteral("piu.docx"));
+        QFile::remove(modello);
+        QVERIFY(ScriviDocx(modello, corpo, false, intestazione));
+        ElaboratoreTesti doc;
+        QVERIFY2(doc.Apri(modello), qPrintable(doc.Errore()));
+        QSet<QString> fatti;
+        QVERIFY(doc.ImpostaTesti({{QStringLiteral("A"), QStringLiteral("1")},
+                                  {QStringLiteral("B"), QStringLiteral("2")},
+                                  {QStringLiteral("Z"), QStringLiteral("3")}},
+                                 &fatti));
+        QStringList nomi(fatti.cbegin(), fatti.cend());
+        nomi.sort();
+        QCOMPARE(nomi, riempiti);
+        const QString uscita = m_dir.filePath(QStringLiteral("piu-out.docx"));
+        QVERIFY2(doc.Salva(uscita), qPrintable(doc.Errore()));
+        ElaboratoreTesti letto;
+        QVERIFY2(letto.Apri(uscita), qPrintable(letto.Errore()));
+        QStringList letti;
+        for (const QString& s : letto.Segnalibri())
+            letti << s + u'=' + letto.Testo(s);
+        QCOMPARE(letti, attesi);
+    }
+
+    // A hostile template stays harmless: entry names that climb out of the folder are only names
+    // inside the new package, and an external entity is never fetched.
+    void modelloOstileInnocuo()
+    {
+        QTemporaryDir radice;
+        const QString cartella = radice.filePath(QStringLiteral("a/b"));
+        QVERIFY(QDir().mkpath(cartella));
+        const QString modello = cartella + QStringLiteral("/ostile.docx");
+        const QByteArray documento =
+            "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY segreto SYSTEM \"file:///etc/passwd\">]>"
+            "<w:document " + NsW + "><w:body><w:p><w:r><w:t>&segreto;</w:t></w:r>"
+            "<w:bookmarkStart w:id=\"1\" w:name=\"SOggetto\"/><w:bookmarkEnd w:id=\"1\"/></w:p></w:body></w:document>";
+        QVERIFY(ScriviZip(modello, {{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                                    {QStringLiteral("word/document.xml"), documento},
+                                    {QStringLiteral("../../fuori.txt"), "fuori"},
+                                    {radice.filePath(QStringLiteral("assoluto.txt")), "assoluto"}}));
+        ElaboratoreTesti doc;
+        QVERIFY2(doc.Apri(modello), qPrintable(doc.Errore()));
+        QVERIFY(doc.ImpostaTesto(QStringLiteral("SOggetto"), QStringLiteral("Oggetto")));
+        const QString uscita = cartella + QStringLiteral("/uscita.docx");
+        QVERIFY2(doc.Salva(uscita), qPrintable(doc.Errore()));
+
+        QCOMPARE(QDir(cartella).entryList(QDir::Files), (QStringList{QStringLiteral("ostile.docx"),
+                                                                     QStringLiteral("uscita.docx")}));
+        QVERIFY(!QFileInfo::exists(radice.filePath(QStringLiteral("fuori.txt"))));
+        QVERIFY(!QFileInfo::exists(radice.filePath(QStringLiteral("assoluto.txt"))));
+        const QByteArray parte = VoceZip(uscita, QStringLiteral("word/document.xml"));
+        QVERIFY2(!parte.contains("root:"), parte.constData());
+        ElaboratoreTesti letto;
+        QVERIFY2(letto.Apri(uscita), qPrintable(letto.Errore()));
+        QCOMPARE(letto.Testo(QStringLiteral("SOggetto")), QStringLiteral("Oggetto"));
+        QCOMPARE(VoceZip(uscita, QStringLiteral("../../fuori.txt")), QByteArray("fuori"));
     }
 
 private:

@@ -9,15 +9,20 @@
 #include "data/FileInTabella.h"
 #include "data/Recordset.h"
 #include "platform/ElaboratoreTesti.h"
+#include "platform/LavoroConAvanzamento.h"
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 #include "support/ZipProva.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -38,8 +43,10 @@ const QStringList TuttiISegnalibri{QStringLiteral("SDataTrasmissione"),
                                    QStringLiteral("SNumProgetto"),
                                    QStringLiteral("SOggettoProgetto")};
 
-// A template whose every bookmark holds the text "prima <name>".
-bool ScriviModello(const QString& percorso, const QString& formato, const QStringList& segnalibri)
+// A template whose every bookmark holds the text "prima <name>", after `riempitivo` paragraphs of
+// plain text.
+bool ScriviModello(const QString& percorso, const QString& formato, const QStringList& segnalibri,
+                   int riempitivo = 0)
 {
     QByteArray corpo;
     int id = 0;
@@ -51,6 +58,7 @@ bool ScriviModello(const QString& percorso, const QString& formato, const QStrin
         corpo += "<text:p>Fine.</text:p>";
         return ScriviOdt(percorso, corpo, true);
     }
+    corpo = QByteArray("<w:p><w:r><w:t>Testo fisso della lettera.</w:t></w:r></w:p>").repeated(riempitivo);
     for (const QString& s : segnalibri) {
         const QByteArray n = QByteArray::number(++id);
         corpo += "<w:p><w:r><w:t xml:space=\"preserve\">" + s.toUtf8() +
@@ -64,13 +72,14 @@ bool ScriviModello(const QString& percorso, const QString& formato, const QStrin
 
 constexpr qint64 NumeroModello = 7;
 
-// Stores the file as template 7 of the given type.
-void StoreModello(const QString& file, const QString& tipo)
+// Stores the file as template 7 of the given type, under the given code.
+void StoreModello(const QString& file, const QString& tipo,
+                  const QString& codice = QStringLiteral("Lett_Leg"))
 {
     Inserisci(QStringLiteral("tbModelli"),
               {QStringLiteral("NrProtocollo"), QStringLiteral("Codice"), QStringLiteral("Descrizione"),
                QStringLiteral("TipoDoc"), QStringLiteral("Accessibile")},
-              {NumeroModello, "Lett_Leg", "Lettera", tipo, 1});
+              {NumeroModello, codice, "Lettera", tipo, 1});
     QVERIFY(CaricaFileInCampo(CnPrincipale, file, QStringLiteral("tbModelli"), NumeroModello));
 }
 
@@ -103,6 +112,35 @@ Documento& Prepara()
     d.Mittente = QStringLiteral("Comune di Crema");
     d.Oggetto = QStringLiteral("Verbale di sopralluogo");
     return doc;
+}
+
+// A new outgoing document in the window, complete for the workflow buttons.
+Inserimento& PreparaFinestra(const QString& commessa)
+{
+    Documento& doc = Prepara();
+    Inserimento& w = Inserimento::Corrente();
+    w.Scheda(0).cmbCommessa->setCurrentText(commessa);
+    DatiDocumento& d = doc.DatiCorrenti;
+    d.Commessa = commessa;
+    d.DataDoc = QStringLiteral("28/01/2011");
+    d.InOut = QStringLiteral("Out");
+    d.Tipologia = QStringLiteral("Clienti");
+    d.Attivita = QStringLiteral("Offerte");
+    d.Distribuzione = QStringLiteral("laura bianchi ÷ Urgente ÷ Non letto");
+    return w;
+}
+
+// The bytes of a template written by `scrivi` into a scratch file.
+QByteArray BytesModello(const std::function<bool(const QString&)>& scrivi)
+{
+    QTemporaryDir t;
+    const QString f = t.filePath(QStringLiteral("m.docx"));
+    if (!scrivi(f))
+        return {};
+    QFile file(f);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 // "name=text" of every bookmark of the file.
@@ -282,15 +320,8 @@ private Q_SLOTS:
         const QString modello = m_dir.filePath(QStringLiteral("lettera%1.docx").arg(++m_caso));
         QVERIFY(ScriviModello(modello, QStringLiteral("docx"), {QStringLiteral("SNumProgetto")}));
         StoreModello(modello, QStringLiteral("docx"));
-        Documento& doc = Prepara();
-        Inserimento& w = Inserimento::Corrente();
-        w.Scheda(0).cmbCommessa->setCurrentText(QStringLiteral("0007-2007"));
-        DatiDocumento& d = doc.DatiCorrenti;
-        d.DataDoc = QStringLiteral("28/01/2011");
-        d.InOut = QStringLiteral("Out");
-        d.Tipologia = QStringLiteral("Clienti");
-        d.Attivita = QStringLiteral("Offerte");
-        d.Distribuzione = QStringLiteral("laura bianchi ÷ Urgente ÷ Non letto");
+        Inserimento& w = PreparaFinestra(QStringLiteral("0007-2007"));
+        Documento& doc = DocumentoCorrente();
         ShellProva shell;
         const QString cartella = Cartella();
         a.dialoghi.cartelle << cartella;
@@ -312,25 +343,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cartellaValida");
         QTest::addColumn<QString>("messaggio"); // the start of the message shown
 
-        QByteArray troncato;
-        {
-            QTemporaryDir t;
-            const QString f = t.filePath(QStringLiteral("m.docx"));
-            ScriviModello(f, QStringLiteral("docx"), TuttiISegnalibri);
-            QFile file(f);
-            file.open(QIODevice::ReadOnly);
-            troncato = file.readAll();
-            troncato.chop(troncato.size() / 2);
-        }
-        QByteArray valido;
-        {
-            QTemporaryDir t;
-            const QString f = t.filePath(QStringLiteral("m.docx"));
-            ScriviModello(f, QStringLiteral("docx"), TuttiISegnalibri);
-            QFile file(f);
-            file.open(QIODevice::ReadOnly);
-            valido = file.readAll();
-        }
+        const QByteArray valido = BytesModello(
+            [](const QString& f) { return ScriviModello(f, QStringLiteral("docx"), TuttiISegnalibri); });
+        QByteArray troncato = valido;
+        troncato.chop(troncato.size() / 2);
+        // A few hundred KiB that unpack beyond what a template may hold.
+        const QByteArray enorme = BytesModello([](const QString& f) {
+            return ScriviDocx(f, QByteArray("<w:p/>").repeated(ElaboratoreTesti::LimiteParte / 6 + 1));
+        });
         const QString impossibile = QStringLiteral("Impossibile comporre il documento.\r\n");
         PerMotore("modello danneggiato", [&](QTestData& r) {
             r << QStringLiteral("docx") << troncato << true << impossibile + QStringLiteral("Il file");
@@ -352,6 +372,10 @@ private Q_SLOTS:
         });
         PerMotore("modello senza file", [&](QTestData& r) {
             r << QStringLiteral("docx") << QByteArray() << true << impossibile + QStringLiteral("Il file");
+        });
+        PerMotore("modello troppo grande una volta estratto", [&](QTestData& r) {
+            r << QStringLiteral("docx") << enorme << true
+              << impossibile + QStringLiteral("Il file 'Fax del 28-01-2011 prot. n. 0042-2011.docx' è troppo grande");
         });
     }
     void guasti()
@@ -396,7 +420,129 @@ private Q_SLOTS:
         QVERIFY(shell.chiamate.isEmpty());
         if (cartellaValida)
             QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{});
-        // The composition was attempted: the working state moves on all the same.
+        // Nothing was composed: the working state stays where it was.
+        QCOMPARE(doc.Stato(), QStringLiteral("Prenotato"));
+    }
+
+    // A button whose template code is missing from tbModelli (renamed, deleted) composes nothing: it
+    // says so before any folder is asked for, and the document stays in its state.
+    void modelloMancante_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<int>("pulsante");
+        QTest::addColumn<QString>("commessa");
+        QTest::addColumn<QString>("codice"); // the only template there is
+
+        PerMotore("fax con commessa, Fax_Leg rinominato", [](QTestData& r) {
+            r << 1 << QStringLiteral("0007-2007") << QStringLiteral("Fax_Leg_vecchio");
+        });
+        PerMotore("lettera senza commessa, solo Lett_Leg", [](QTestData& r) {
+            r << 0 << QString() << QStringLiteral("Lett_Leg");
+        });
+    }
+    void modelloMancante()
+    {
+        AMBIENTE();
+        QFETCH(int, pulsante);
+        QFETCH(QString, commessa);
+        QFETCH(QString, codice);
+        const QString modello = m_dir.filePath(QStringLiteral("modello%1.docx").arg(++m_caso));
+        QVERIFY(ScriviModello(modello, QStringLiteral("docx"), TuttiISegnalibri));
+        StoreModello(modello, QStringLiteral("docx"), codice);
+        Inserimento& w = PreparaFinestra(commessa);
+        Documento& doc = DocumentoCorrente();
+        doc.Update(QStringLiteral("Stato"), QStringLiteral("Associato"));
+        ShellProva shell;
+        a.dialoghi.cartelle << Cartella();
+
+        w.ComponiDocumento(pulsante);
+
+        QCOMPARE(a.dialoghi.mostrati.size(), 1);
+        const BoxMostrato m = a.dialoghi.mostrati.first();
+        QCOMPARE(m.testo, QStringLiteral("Non è possibile accedere al file.\r\n"
+                                         "Contattare l'amministratore del sistema."));
+        QCOMPARE(m.titolo, QStringLiteral("Errore:"));
+        QCOMPARE(m.icona, Icona::Critica);
+        QCOMPARE(a.dialoghi.cartelle.size(), 1);
+        QCOMPARE(w.FileDaAssociare, QString());
+        QVERIFY(shell.chiamate.isEmpty());
+        QCOMPARE(doc.Stato(), QStringLiteral("Associato"));
+    }
+
+    // While a large template is filled the event loop keeps being served, under the hourglass and a
+    // modal progress dialog, and the window takes no click: a second composition cannot start.
+    void finestraRisponde_data() { RigheMotori(); }
+    void finestraRisponde()
+    {
+        AMBIENTE();
+        const QString modello = m_dir.filePath(QStringLiteral("grande%1.docx").arg(++m_caso));
+        QVERIFY(ScriviModello(modello, QStringLiteral("docx"), TuttiISegnalibri, 80000));
+        StoreModello(modello, QStringLiteral("docx"), QStringLiteral("Fax_Leg"));
+        Inserimento& w = PreparaFinestra(QStringLiteral("0007-2007"));
+        Documento& doc = DocumentoCorrente();
+        ShellProva shell;
+        const QString cartella = Cartella();
+        a.dialoghi.cartelle << cartella;
+        QPushButton* fax = w.Passi().cmdComponi[1];
+        int clic = 0;
+        connect(fax, &QPushButton::clicked, this, [&clic] { ++clic; });
+
+        int servito = 0;
+        bool attesa = false, modale = false;
+        QTimer sonda;
+        connect(&sonda, &QTimer::timeout, this, [&] {
+            ++servito;
+            attesa = attesa || (QGuiApplication::overrideCursor() &&
+                                QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->objectName() == QLatin1String(NomeAvanzamentoLavoro))
+                    modale = modale || t->windowModality() == Qt::ApplicationModal;
+            QTest::mouseClick(fax, Qt::LeftButton);
+        });
+        sonda.start(1);
+
+        w.ComponiDocumento(1);
+        sonda.stop();
+
+        QVERIFY(servito > 0);
+        QVERIFY(attesa);
+        QVERIFY(modale);
+        QCOMPARE(clic, 0);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        for (QWidget* t : QApplication::topLevelWidgets())
+            QVERIFY(t->objectName() != QLatin1String(NomeAvanzamentoLavoro));
+        QVERIFY(a.dialoghi.Messaggi().isEmpty());
+        QCOMPARE(w.FileDaAssociare, cartella + QStringLiteral("/Fax del 28-01-2011 prot. n. 0042-2011.docx"));
+        ElaboratoreTesti letto;
+        QVERIFY2(letto.Apri(w.FileDaAssociare), qPrintable(letto.Errore()));
+        QCOMPARE(letto.Testo(QStringLiteral("SNumProgetto")), QStringLiteral("0007-2007"));
+        QCOMPARE(doc.Stato(), QStringLiteral("Composto"));
+        QCOMPARE(shell.chiamate.size(), 1);
+        // Afterwards the window takes clicks again.
+        a.dialoghi.cartelle << QString();
+        QTest::mouseClick(fax, Qt::LeftButton);
+        QCOMPARE(clic, 1);
+    }
+
+    // A value from the database with what XML cannot hold (halves of surrogate pairs, control
+    // characters) composes a document that opens, without those characters.
+    void caratteriNonAmmessi_data() { RigheMotori(); }
+    void caratteriNonAmmessi()
+    {
+        AMBIENTE();
+        const QString modello = m_dir.filePath(QStringLiteral("car%1.docx").arg(++m_caso));
+        QVERIFY(ScriviModello(modello, QStringLiteral("docx"), {QStringLiteral("SOggetto")}));
+        StoreModello(modello, QStringLiteral("docx"));
+        Documento& doc = Prepara();
+        doc.DatiCorrenti.Oggetto = QStringLiteral("Verbale") + QChar(0xD800) + QStringLiteral(" di\x01 sopralluogo") +
+                                   QChar(0xDC00);
+        ShellProva shell;
+        a.dialoghi.cartelle << Cartella();
+
+        const QString percorso = doc.Compose(QString::number(NumeroModello), QStringLiteral("Lettera"));
+
+        QVERIFY(a.dialoghi.Messaggi().isEmpty());
+        QCOMPARE(Segnalibri(percorso), QStringList{QStringLiteral("SOggetto=Verbale di sopralluogo")});
         QCOMPARE(doc.Stato(), QStringLiteral("Composto"));
     }
 

@@ -23,6 +23,29 @@ bool ScriviZip(const QString& percorso, const QList<Parte>& parti, bool mimetype
     return zip.getZipError() == ZIP_OK;
 }
 
+bool ScriviZipDimensioneFalsa(const QString& percorso, const QList<Parte>& parti, qint64 dimensioneDichiarata)
+{
+    if (parti.isEmpty() || !ScriviZip(percorso, parti.mid(0, parti.size() - 1)))
+        return false;
+    QuaZip zip(percorso);
+    if (!zip.open(parti.size() > 1 ? QuaZip::mdAdd : QuaZip::mdCreate))
+        return false;
+    const Parte& ultima = parti.last();
+    // qCompress gives a zlib stream behind a four-byte length: its deflate data lies between the
+    // two-byte header and the four-byte checksum.
+    const QByteArray zlib = qCompress(ultima.dati);
+    const QByteArray grezzi = zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    QuaZipNewInfo info(ultima.nome);
+    info.uncompressedSize = dimensioneDichiarata;
+    QuaZipFile f(&zip);
+    if (!f.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION, true))
+        return false;
+    f.write(grezzi);
+    f.close();
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
 QList<VoceLetta> LeggiZip(const QString& percorso)
 {
     QList<VoceLetta> voci;

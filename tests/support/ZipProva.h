@@ -17,6 +17,10 @@ struct Parte
 // it, unless told otherwise (to build a faulty package).
 bool ScriviZip(const QString& percorso, const QList<Parte>& parti, bool mimetypeSenzaCompressione = true);
 
+// The package with the parts in order, deflated, the last one's directory entry declaring
+// `dimensioneDichiarata` bytes whatever it unpacks to (a hostile archive).
+bool ScriviZipDimensioneFalsa(const QString& percorso, const QList<Parte>& parti, qint64 dimensioneDichiarata);
+
 struct VoceLetta
 {
     QString nome;
