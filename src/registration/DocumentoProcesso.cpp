@@ -34,7 +34,7 @@ QStringList Documento::DatiMancanti(bool ConDistribuzione) const
     richiesto(!d.DataRic.isEmpty(), "data di trasmissione");
     richiesto(!d.DataDoc.isEmpty(), "data del documento");
     richiesto(!d.InOut.isEmpty(), "modalità (In/Out)");
-    // An incoming document needs neither author nor writer.
+    // Author and writer are ours to name only when the document leaves the company.
     if (d.InOut.toLower() == QLatin1String("out")) {
         richiesto(!d.Autore.isEmpty() && !d.SA.isEmpty(), "autore");
         richiesto(!d.Redattore.isEmpty() && !d.SR.isEmpty(), "redattore");
