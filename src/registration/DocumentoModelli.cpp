@@ -7,7 +7,6 @@
 #include "common/Colori.h"
 #include "data/Dati.h"
 #include "data/Recordset.h"
-#include "data/Schema.h"
 #include "platform/Dialoghi.h"
 #include "registration/Editing.h"
 #include "registration/Inserimento.h"
@@ -111,11 +110,10 @@ qint32 Documento::Save(int IndiceTab)
     QString& tag = w ? w->Tag : nomeSenzaFinestra;
     // The slot may hold a scanned page waiting for its association: it comes back afterwards.
     const QString inAttesa = tag;
-    // The name box takes no more than the column holds, so a long name cannot reach the database.
-    const int lunghezzaNome = LarghezzaColonna(QStringLiteral("TbDocumenti_Models"), QStringLiteral("Model_Name")).value_or(0);
     for (;;) {
         tag.clear();
-        Editing::Chiedi(tag, w, lunghezzaNome);
+        // The name box takes no more than the column holds, so a long name cannot reach the database.
+        Editing::Chiedi(tag, w, QStringLiteral("TbDocumenti_Models"), QStringLiteral("Model_Name"));
         const QString nome = tag;
         tag = inAttesa;
         if (nome.isEmpty()) {

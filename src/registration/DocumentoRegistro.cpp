@@ -172,8 +172,10 @@ void Documento::Delete(bool Registrazione)
     if (d.NrProtocollo != 0) {
         if (Registrazione)
             Esegui(CnPrincipale, SqlRegistraEliminato(d.NrProtocollo, UtenteCorrente, DataOraCorrente()));
-        Esegui(CnPrincipale, SqlCancellaDocumento(d.NrProtocollo));
-        Esegui(CnPrincipale, SqlCancellaDistribuzione(d.Numero, d.Anno));
+        // The recipients are found by number and year, which a later reservation takes again once the
+        // register row has gone meanwhile: they go only with the row.
+        if (Esegui(CnPrincipale, SqlCancellaDocumento(d.NrProtocollo)) > 0)
+            Esegui(CnPrincipale, SqlCancellaDistribuzione(d.Numero, d.Anno));
         Esegui(CnPrincipale, SqlCancellaFileDocumento(d.NrProtocollo));
     }
     Esegui(CnPrincipale, SqlRilasciaRigaLavoro(d.NrProtocollo));

@@ -1,10 +1,12 @@
 #include "registration/Editing.h"
 
+#include "common/Comuni.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
-Editing::Editing(QString& destinazione, QWidget* proprietario, int lunghezzaMassima)
+Editing::Editing(QString& destinazione, QWidget* proprietario, const QString& tabella, const QString& colonna)
     : QDialog(proprietario,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_destinazione(destinazione)
@@ -14,8 +16,8 @@ Editing::Editing(QString& destinazione, QWidget* proprietario, int lunghezzaMass
     txtValoreCampo = new QLineEdit(this);
     txtValoreCampo->setObjectName(QStringLiteral("txtValoreCampo"));
     txtValoreCampo->setMinimumWidth(240);
-    if (lunghezzaMassima > 0)
-        txtValoreCampo->setMaxLength(lunghezzaMassima);
+    if (!colonna.isEmpty())
+        LimitaAllaColonna(txtValoreCampo, tabella, colonna);
     cmdOk = new QPushButton(QStringLiteral("Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
@@ -35,8 +37,8 @@ Editing::Editing(QString& destinazione, QWidget* proprietario, int lunghezzaMass
     }
 }
 
-void Editing::Chiedi(QString& destinazione, QWidget* proprietario, int lunghezzaMassima)
+void Editing::Chiedi(QString& destinazione, QWidget* proprietario, const QString& tabella, const QString& colonna)
 {
-    Editing box(destinazione, proprietario, lunghezzaMassima);
+    Editing box(destinazione, proprietario, tabella, colonna);
     box.exec();
 }

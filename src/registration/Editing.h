@@ -13,11 +13,12 @@ class Editing : public QDialog
     Q_DISABLE_COPY(Editing)
 
 public:
-    // With a maximum length the text box takes no more characters than that (0: no limit).
-    Editing(QString& destinazione, QWidget* proprietario, int lunghezzaMassima = 0);
+    // With a column the text box takes no more than the column holds.
+    Editing(QString& destinazione, QWidget* proprietario, const QString& tabella = {}, const QString& colonna = {});
 
     // Shows the box modally over its owner.
-    static void Chiedi(QString& destinazione, QWidget* proprietario, int lunghezzaMassima = 0);
+    static void Chiedi(QString& destinazione, QWidget* proprietario, const QString& tabella = {},
+                       const QString& colonna = {});
 
     QLineEdit* txtValoreCampo = nullptr;
     QPushButton* cmdOk = nullptr;

@@ -138,9 +138,10 @@ public:
     QString Componi(const QString& modello, const QString& tipo);
 
 Q_SIGNALS:
-    // The window has closed on a new document: the main menu comes back.
+    // The window has closed on a new document, transmitted or dropped: the main menu comes back.
     void RitornaAlMenu();
-    // The window has closed on a stored document: the consultation window comes back.
+    // The window has closed on a stored document, or on an annulled or removed one (new ones too): the
+    // consultation window comes back, opened by the menu when the document was new.
     void RitornaAllaConsultazione();
     // The window has closed on an annulled or removed document: its node leaves the tree. Sent
     // before RitornaAllaConsultazione.

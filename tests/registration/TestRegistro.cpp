@@ -502,6 +502,51 @@ private Q_SLOTS:
         QCOMPARE(RigheLavoro(), QStringList());
     }
 
+    // A reserved document removed by another session, whose number a later reservation took again: its
+    // transmission is refused, and dropping it on leaving takes nothing of the document now under that
+    // number.
+    void nuovoDocumentoToltoNumeroRipreso_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("trasmesso");
+        PerMotore("esci", [](QTestData& r) { r << false; });
+        PerMotore("trasmetti, poi esci", [](QTestData& r) { r << true; });
+    }
+    void nuovoDocumentoToltoNumeroRipreso()
+    {
+        QFETCH(bool, trasmesso);
+        AMBIENTE();
+        Inserimento& w = NuovoDocumento();
+        Controllo<QPushButton>(Pagina(w, 0), "cmdPrenota")->click();
+        const qint64 chiave = DocumentoCorrente().DatiCorrenti.NrProtocollo;
+        QVERIFY(chiave > 0);
+        QCOMPARE(DocumentoCorrente().DatiCorrenti.Numero, QStringLiteral("0001"));
+        Esegui(CnPrincipale, Sql("DELETE FROM TbDocumenti WHERE NrProtocollo = ") + V(chiave));
+        Inserisci(QStringLiteral("TbDocumenti"), {QStringLiteral("Numero"), QStringLiteral("Anno"), QStringLiteral("Oggetto")},
+                  {1, 2007, "Altro documento"});
+        Inserisci(QStringLiteral("DocInviati"),
+                  {QStringLiteral("Utente"), QStringLiteral("Numero"), QStringLiteral("Anno"), QStringLiteral("Tipo"),
+                   QStringLiteral("Stato"), QStringLiteral("Eliminato")},
+                  {"laura bianchi", 1, 2007, "Urgente", "Non Letto", 0});
+        const QStringList altri{QStringLiteral("laura bianchi|Urgente|Non Letto|0")};
+        a.dialoghi.Pulisci();
+        if (trasmesso) {
+            w.Trasmetti(0);
+            QCOMPARE(a.dialoghi.UltimoMessaggio(),
+                     QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\nNessun dato è stato "
+                                    "trasmesso."));
+            QCOMPARE(Distribuzione(1, 2007), altri);
+        }
+        a.dialoghi.risposte.enqueue(Risposta::Si);
+        Chiudi(w);
+        QCOMPARE(Distribuzione(1, 2007), altri);
+        QCOMPARE(Righe(QStringLiteral("SELECT Oggetto FROM TbDocumenti WHERE Anno = 2007")),
+                 QStringList{"Altro documento"});
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
+                 QStringList());
+        QCOMPARE(RigheLavoro(), QStringList());
+    }
+
     // A file the store refuses, on a stored document: the message, and the document keeps its file, its
     // type and its state.
     void associazioneRifiutata_data()
