@@ -149,8 +149,11 @@ qint32 Documento::Send_Save(int IndiceTab)
     }
     if (!registrato) {
         // Removed from the register meanwhile: nothing is distributed, and the lock on a number that no
-        // longer exists goes.
-        Esegui(CnPrincipale, SqlRilasciaRigaLavoro(chiave));
+        // longer exists goes; a new document also drops what its reservation stored.
+        if (IndiceTab == 1)
+            Esegui(CnPrincipale, SqlRilasciaRigaLavoro(chiave));
+        else
+            Delete(false);
         ControlloCorrente.Stato.clear();
         Dialoghi::Corrente().Messaggio(DocumentoInesistente + QStringLiteral("\r\nNessun dato è stato trasmesso."),
                                        TitoloErrore, Icona::Esclamazione);

@@ -185,6 +185,9 @@ private:
 
     // Ends the work on the document when the window closes; false keeps the window open.
     bool ChiudiDocumento();
+    // The transmission found the document gone from the register: the window closes as for a removed
+    // document, with nothing left to ask or release.
+    bool m_documentoTolto = false;
 
     const QScopedPointer<Ui::Inserimento> m_ui;
     ControlliScheda m_schede[2];

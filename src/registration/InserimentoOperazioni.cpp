@@ -136,8 +136,11 @@ void Inserimento::Trasmetti(int tab)
         Documento& doc = DocumentoCorrente();
         if (!doc.AllRight(true, true))
             return;
-        if (doc.Send_Save(tab) == 0)
+        if (doc.Send_Save(tab) == 0) {
+            m_documentoTolto = true;
+            close();
             return;
+        }
         const DatiDocumento& d = doc.DatiCorrenti;
         VerificaLetteraConsegna(d.Commessa, d.Tipologia, d.Attivita, DataDaTesto(d.DataRic), this);
     });
@@ -146,10 +149,12 @@ void Inserimento::Trasmetti(int tab)
 bool Inserimento::ChiudiDocumento()
 {
     enum class Ritorno { Menu, Consultazione, Tolto };
-    Ritorno ritorno = TabCorrente() == 1 ? Ritorno::Consultazione : Ritorno::Menu;
+    Ritorno ritorno = m_documentoTolto ? Ritorno::Tolto
+                      : TabCorrente() == 1 ? Ritorno::Consultazione
+                                           : Ritorno::Menu;
     bool chiudi = true;
     EseguiProtetto([this, &ritorno, &chiudi] {
-        if (!CnPrincipale.Aperta() || !Documento::Caricato())
+        if (m_documentoTolto || !CnPrincipale.Aperta() || !Documento::Caricato())
             return;
         Documento& doc = DocumentoCorrente();
         const QString stato = doc.Stato().toLower();
@@ -198,7 +203,8 @@ bool Inserimento::ChiudiDocumento()
                     return;
                 }
                 try {
-                    doc.Send_Save(TabCorrente());
+                    if (doc.Send_Save(TabCorrente()) == 0)
+                        ritorno = Ritorno::Tolto;
                 } catch (const ErroreDatabase&) {
                     // The changes are not lost: the window stays for another try (or for "No").
                     chiudi = false;

@@ -482,15 +482,18 @@ private Q_SLOTS:
         Esegui(CnPrincipale, Sql("DELETE FROM TbBinary WHERE NrProtocollo = 5"));
         QSignalSpy ridistribuito(&doc, &Documento::Ridistribuito);
         QSignalSpy consultazione(&w, &Inserimento::RitornaAllaConsultazione);
+        QSignalSpy tolto(&w, &Inserimento::DocumentoTolto);
         a.dialoghi.Pulisci();
         if (allaChiusura) {
             a.dialoghi.risposte.enqueue(Risposta::Si);
             Chiudi(w);
-            QCOMPARE(consultazione.size(), 1);
         } else {
+            // The refused transmission closes the window by itself, as a removed document closes.
             Controllo<QPushButton>(Pagina(w, 1), "cmdTrasmetti")->click();
-            QCOMPARE(doc.Stato(), QString());
+            QVERIFY(!w.isVisible());
         }
+        QCOMPARE(consultazione.size(), 1);
+        QCOMPARE(tolto.size(), 1);
         QCOMPARE(a.dialoghi.UltimoMessaggio(),
                  QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\nNessun dato è stato "
                                 "trasmesso."));
@@ -531,14 +534,19 @@ private Q_SLOTS:
         const QStringList altri{QStringLiteral("laura bianchi|Urgente|Non Letto|0")};
         a.dialoghi.Pulisci();
         if (trasmesso) {
+            // The refusal closes the window and drops what the reservation stored.
+            QSignalSpy tolto(&w, &Inserimento::DocumentoTolto);
             w.Trasmetti(0);
             QCOMPARE(a.dialoghi.UltimoMessaggio(),
                      QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\nNessun dato è stato "
                                     "trasmesso."));
-            QCOMPARE(Distribuzione(1, 2007), altri);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(tolto.size(), 1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            a.dialoghi.risposte.enqueue(Risposta::Si);
+            Chiudi(w);
         }
-        a.dialoghi.risposte.enqueue(Risposta::Si);
-        Chiudi(w);
         QCOMPARE(Distribuzione(1, 2007), altri);
         QCOMPARE(Righe(QStringLiteral("SELECT Oggetto FROM TbDocumenti WHERE Anno = 2007")),
                  QStringList{"Altro documento"});
