@@ -86,12 +86,9 @@ QString ErrorePostgres(PGconn* c, const char* operazione)
 // blob of SQLite must not change between the statement that sizes it and the writes.
 std::optional<Transazione> TransazioneSeServe(Connessione& cn)
 {
-    bool inCorso = false;
-    if (cn.motore() == Motore::SQLite)
-        inCorso = sqlite3_get_autocommit(HandleSqlite(cn)) == 0;
-    else if (cn.motore() == Motore::PostgreSQL)
-        inCorso = PQtransactionStatus(HandlePostgres(cn)) != PQTRANS_IDLE;
-    if (inCorso)
+    // Asked of a session that is there: one that the server ended is opened again first.
+    AssicuraCollegamento(cn);
+    if (TransazioneInCorso(cn))
         return std::nullopt;
     return std::optional<Transazione>(std::in_place, cn);
 }

@@ -329,6 +329,15 @@ void CreaSchema(Connessione& cn, bool sostituisci, int attesaMassimaMs)
     const bool presente = SchemaPresente(cn);
     if (presente && !sostituisci)
         throw ErroreDatabase(QStringLiteral("Il database contiene già le tabelle di Dovi."));
+    // citext folds letters as the database's character type says; under "C" it folds A-Z only, and
+    // "Élise" and "élise" would be two users here and one on SQLite.
+    if (cn.motore() == Motore::PostgreSQL &&
+        !ValoreSingolo(cn, Sql("SELECT lower('ÀÉÑÖ') = 'àéñö' AS Elem")).toBool())
+        throw ErroreDatabase(
+            QStringLiteral("Il database usa il tipo di caratteri '%1' (LC_CTYPE), con cui maiuscole e minuscole "
+                           "si confrontano solo per le lettere A-Z: non è stato cambiato nulla. Creare il "
+                           "database con un LC_CTYPE UTF-8 (per esempio 'C.UTF-8' o 'it_IT.UTF-8') e riprovare.")
+                .arg(ValoreSingolo(cn, Sql("SELECT current_setting('lc_ctype') AS Elem")).toString()));
     // Dropping and creating in one transaction: a failure or a kill half-way leaves the old tables.
     Transazione t(cn);
     QStringList daTogliere;

@@ -53,7 +53,8 @@ QStringList IstruzioniSchema(Motore motore);
 bool SchemaPresente(Connessione& cn);
 // Creates the tables (after dropping them, when sostituisci is set), all in one transaction: on any
 // failure the database keeps what it held. Throws ErroreDatabase; refuses a database that holds them
-// already unless sostituisci. On PostgreSQL the wait for tables that another connection is using ends
+// already unless sostituisci, and a PostgreSQL database whose character type folds the letters A-Z only
+// (citext would not follow the program's case rule there). On PostgreSQL the wait for tables that another connection is using ends
 // after attesaMassimaMs with a message that says so.
 void CreaSchema(Connessione& cn, bool sostituisci, int attesaMassimaMs = 10000);
 

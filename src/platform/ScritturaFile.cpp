@@ -20,6 +20,18 @@ QString Errno(int numero)
 
 } // namespace
 
+qint64 FileSostitutivo::FileFinoInFondo::writeData(const char* dati, qint64 n)
+{
+    qint64 scritti = 0;
+    while (scritti < n) {
+        const qint64 w = QFile::writeData(dati + scritti, n - scritti);
+        if (w <= 0)
+            return scritti > 0 ? scritti : w;
+        scritti += w;
+    }
+    return scritti;
+}
+
 FileSostitutivo::FileSostitutivo(const QString& percorso) : m_percorso(QFile::encodeName(percorso)) {}
 
 FileSostitutivo::~FileSostitutivo()

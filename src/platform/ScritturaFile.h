@@ -30,11 +30,19 @@ public:
     bool Conferma(bool durevole, QString* motivo = nullptr);
 
 private:
+    // A write that the disk takes only in part goes on with the rest, so that it ends with the
+    // system's reason (a full disk) rather than a short count that says nothing.
+    class FileFinoInFondo final : public QFile
+    {
+    protected:
+        qint64 writeData(const char* dati, qint64 n) override;
+    };
+
     bool Fallita(const QString& causa, QString* motivo);
 
     QByteArray m_percorso;
     QByteArray m_temporaneo;
-    QFile m_file;
+    FileFinoInFondo m_file;
     int m_fd = -1;
 };
 

@@ -82,6 +82,45 @@ private Q_SLOTS:
         QCOMPARE(QImage(percorso).size(), pagina.size());
     }
 
+    // A disk with a little room left takes the first part of a write and refuses the rest: the
+    // reason is the disk's, not a short count's "Unknown error" or the image writer's guess, and the old
+    // file stays.
+    void discoQuasiPieno_data()
+    {
+        QTest::addColumn<bool>("immagine");
+        QTest::newRow("file intero") << false;
+        QTest::newRow("pagina TIFF") << true;
+    }
+    void discoQuasiPieno()
+    {
+        QFETCH(bool, immagine);
+        DiscoProva disco(1024 * 1024);
+        if (!disco.Pronto())
+            QSKIP("Impossibile montare un tmpfs di prova (serve root): prova del disco pieno saltata");
+        const QString percorso = disco.Cartella() + (immagine ? QStringLiteral("/pagina.tif") : QStringLiteral("/config.cfg"));
+        QVERIFY(ScriviFileIntero(percorso, "vecchio"));
+        QVERIFY(disco.Riempi());
+        QFile riempitivo(disco.Cartella() + QStringLiteral("/.riempitivo"));
+        QVERIFY(riempitivo.resize(riempitivo.size() - 64 * 1024));
+
+        QString motivo;
+        if (immagine) {
+            // Noise, which no compression makes smaller than the room left.
+            QImage pagina(512, 512, QImage::Format_RGB32);
+            quint32 seme = 1;
+            for (int y = 0; y < pagina.height(); ++y)
+                for (int x = 0; x < pagina.width(); ++x)
+                    pagina.setPixel(x, y, (seme = seme * 1664525u + 1013904223u) >> 8);
+            QVERIFY(!ScriviTiff(pagina, percorso, &motivo));
+            QCOMPARE(motivo, QStringLiteral("Impossibile scrivere il file \"%1\": %2.")
+                                 .arg(percorso, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        } else {
+            QVERIFY(!ScriviFileIntero(percorso, QByteArray(512 * 1024, 'n'), &motivo));
+            QCOMPARE(motivo, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        }
+        QCOMPARE(Contenuto(percorso), QByteArray("vecchio"));
+    }
+
     // A symbolic link planted at the name (in a shared folder) is replaced by the new file; whatever it
     // points to, inside or outside the folder, stays as it was.
     void collegamentoSostituito_data()

@@ -150,13 +150,7 @@ bool EseguiSulServer(const QString& istruzione)
 
 bool DatabaseProva::Raggiungibile(bool raggiungibile)
 {
-    if (m_motore == Motore::SQLite) {
-        const QString file = m_server + u'/' + m_nomeDb;
-        const QString via = file + QStringLiteral(".via");
-        return raggiungibile ? QFile::rename(via, file) : QFile::rename(file, via);
-    }
-    return EseguiSulServer(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                               .arg(m_nomeDb, raggiungibile ? QStringLiteral("true") : QStringLiteral("false")));
+    return Irraggiungibile(!raggiungibile);
 }
 
 DatabaseProva::DatabaseProva(Motore motore, Connessione& cn, bool conSchema) : m_motore(motore), m_cn(cn)

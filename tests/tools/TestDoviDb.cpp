@@ -140,6 +140,8 @@ private slots:
     void passwordIrriproducibile();
     void vuoto_data();
     void vuoto();
+    void soloLettereAscii_data();
+    void soloLettereAscii();
     void usoErrato();
 };
 
@@ -508,6 +510,31 @@ void TestDoviDb::vuoto()
     QCOMPARE(DoviDb(b.Argomenti(QStringLiteral("crea"), {QStringLiteral("--vuoto")})).codice, 1);
     QVERIFY(b.Apri());
     QVERIFY(!b.cn.Database().tables().isEmpty());
+}
+
+void TestDoviDb::soloLettereAscii_data()
+{
+    QTest::addColumn<Motore>("motore");
+    QTest::addColumn<bool>("demo");
+    QTest::newRow("PostgreSQL/tabelle") << Motore::PostgreSQL << false;
+    QTest::newRow("PostgreSQL/demo") << Motore::PostgreSQL << true;
+}
+
+// A PostgreSQL database whose character type folds A-Z only would tell "Élise" and "élise" apart,
+// which SQLite under the program's rule takes as one: the tables are not made there, with a message
+// that says why and what to do.
+void TestDoviDb::soloLettereAscii()
+{
+    MOTORE_DELLA_RIGA();
+    QFETCH(bool, demo);
+    Bersaglio b(motore);
+    QVERIFY(b.SulServer(
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C' LC_COLLATE 'C'").arg(b.nome)));
+    const Esito e = DoviDb(b.Argomenti(QStringLiteral("crea"), demo ? QStringList{QStringLiteral("--demo")} : QStringList{}));
+    QCOMPARE(e.codice, 1);
+    QVERIFY2(e.err.contains(QStringLiteral("LC_CTYPE")) && e.err.contains(QStringLiteral("'C'")), qPrintable(e.err));
+    QVERIFY(b.Apri());
+    QVERIFY(b.cn.Database().tables().isEmpty());
 }
 
 void TestDoviDb::usoErrato()
