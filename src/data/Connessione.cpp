@@ -51,8 +51,10 @@ PGconn* SessionePostgres(const QSqlDatabase& db)
     return *static_cast<PGconn* const*>(h.constData());
 }
 
-// The pass of the main event loop. One user action runs inside one pass; 0 where no such loop runs
-// (another thread, a tool without one), and there every attempt counts as a new action.
+// The pass of the main event loop. One user action runs inside one pass; 0 off the main thread or
+// without an application object, and there every attempt counts as a new action. A program that has
+// an application object but never runs its loop stays in one pass: after a failed reopen it does not
+// try again, which suits a one-shot tool.
 quint64 GiroCorrente()
 {
     static quint64 giro = 1;

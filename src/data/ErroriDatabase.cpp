@@ -12,7 +12,7 @@ struct Indizio
 
 // Words of the drivers' messages, in the order they are tried (the more particular first).
 constexpr Indizio Indizi[] = {
-    {"pattern too complex", CausaErrore::ModelloRifiutato}, // SQLite: a LIKE pattern beyond its limit
+    {"pattern too complex", CausaErrore::ModelloRifiutato}, // SQLite's own LIKE or GLOB beyond its limit
     {"escape expression must be", CausaErrore::ModelloRifiutato},
     {"like pattern", CausaErrore::ModelloRifiutato},
     {"relation \"", CausaErrore::SenzaTabelle}, // before "does not exist" of a database
