@@ -506,14 +506,14 @@ private Q_SLOTS:
     }
 
     // A reserved document removed by another session, whose number a later reservation took again: its
-    // transmission is refused, and dropping it on leaving takes nothing of the document now under that
-    // number.
+    // transmission is refused and closes the window, and dropping it, on leaving or on that refusal, takes
+    // nothing of the document now under that number.
     void nuovoDocumentoToltoNumeroRipreso_data()
     {
         QTest::addColumn<Motore>("motore");
         QTest::addColumn<bool>("trasmesso");
         PerMotore("esci", [](QTestData& r) { r << false; });
-        PerMotore("trasmetti, poi esci", [](QTestData& r) { r << true; });
+        PerMotore("trasmetti", [](QTestData& r) { r << true; });
     }
     void nuovoDocumentoToltoNumeroRipreso()
     {
