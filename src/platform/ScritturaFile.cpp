@@ -61,10 +61,11 @@ bool FileSostitutivo::Apri(QString* motivo)
             *motivo = Errno(e);
         return false;
     }
-    // A file that replaces another keeps its permissions; one that replaces a link gets its own.
+    // A file that replaces another keeps its permissions, not a set-id or sticky bit (the copy is the
+    // program's output, not a program); one that replaces a link gets its own.
     struct stat vecchio;
     if (::lstat(m_percorso.constData(), &vecchio) == 0 && S_ISREG(vecchio.st_mode))
-        ::fchmod(m_fd, vecchio.st_mode & 07777);
+        ::fchmod(m_fd, vecchio.st_mode & 0777);
     if (!m_file.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return Fallita(m_file.errorString(), motivo);
     return true;

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +19,12 @@ QByteArray Contenuto(const QString& percorso)
 {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(illeggibile)");
+}
+
+mode_t Modo(const QString& percorso)
+{
+    struct stat s;
+    return ::stat(QFile::encodeName(percorso).constData(), &s) == 0 ? s.st_mode & 07777 : mode_t(-1);
 }
 
 } // namespace
@@ -165,16 +172,25 @@ private Q_SLOTS:
                  QStringList{QFileInfo(percorso).fileName()});
     }
 
-    // A file written anew keeps the permissions of the one it replaces.
+    // A file written anew keeps the permissions of the one it replaces, but no set-id or sticky bit.
+    void permessiConservati_data()
+    {
+        QTest::addColumn<int>("vecchi");
+        QTest::addColumn<int>("nuovi");
+        QTest::newRow("solo proprietario") << 0600 << 0600;
+        QTest::newRow("set-uid, set-gid e sticky") << 07755 << 0755;
+    }
     void permessiConservati()
     {
+        QFETCH(int, vecchi);
+        QFETCH(int, nuovi);
         QTemporaryDir cartella;
-        const QString percorso = cartella.filePath(QStringLiteral("config.cfg"));
+        const QString percorso = cartella.filePath(QStringLiteral("Relazione.docx"));
         QVERIFY(ScriviFileIntero(percorso, "vecchio"));
-        const auto soloProprietario = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QVERIFY(QFile::setPermissions(percorso, soloProprietario));
+        QCOMPARE(::chmod(QFile::encodeName(percorso).constData(), mode_t(vecchi)), 0);
+        QCOMPARE(Modo(percorso), mode_t(vecchi));
         QVERIFY(ScriviFileIntero(percorso, "nuovo"));
-        QCOMPARE(QFile::permissions(percorso) & QFileDevice::Permissions(0x7077), soloProprietario);
+        QCOMPARE(Modo(percorso), mode_t(nuovi));
         QCOMPARE(Contenuto(percorso), QByteArray("nuovo"));
     }
 
