@@ -18,6 +18,20 @@ QString Errno(int numero)
     return QString::fromLocal8Bit(std::strerror(numero));
 }
 
+// Why the file the save would replace is not the user's to write, empty when it is. A rename would replace
+// a document made read-only, or another user's, as long as the folder is writable. One that nobody may
+// write stays read-only also for a process that could write it anyway (run as root).
+QString NonScrivibile(const QByteArray& percorso, const struct stat& vecchio)
+{
+    const bool perNessuno = (vecchio.st_mode & 0222) == 0;
+    if (!perNessuno && (::faccessat(AT_FDCWD, percorso.constData(), W_OK, AT_EACCESS) == 0 ||
+                        (errno != EACCES && errno != EPERM)))
+        return {};
+    if (perNessuno || vecchio.st_uid == ::geteuid())
+        return QStringLiteral("il file è di sola lettura");
+    return QStringLiteral("il file è di un altro utente e non è scrivibile");
+}
+
 } // namespace
 
 qint64 FileSostitutivo::FileFinoInFondo::writeData(const char* dati, qint64 n)
@@ -46,6 +60,16 @@ FileSostitutivo::~FileSostitutivo()
 bool FileSostitutivo::Apri(QString* motivo)
 {
     const QDir cartella = QFileInfo(QFile::decodeName(m_percorso)).absoluteDir();
+    struct stat vecchio;
+    const bool sostituisce = ::lstat(m_percorso.constData(), &vecchio) == 0 && S_ISREG(vecchio.st_mode);
+    if (sostituisce) {
+        const QString perche = NonScrivibile(m_percorso, vecchio);
+        if (!perche.isEmpty()) {
+            if (motivo)
+                *motivo = perche;
+            return false;
+        }
+    }
     // A short name: the final one may already be as long as a name can be. O_EXCL never follows a link.
     for (int tentativo = 0; tentativo < 16 && m_fd < 0; ++tentativo) {
         m_temporaneo = QFile::encodeName(cartella.filePath(
@@ -63,8 +87,7 @@ bool FileSostitutivo::Apri(QString* motivo)
     }
     // A file that replaces another keeps its permissions, not a set-id or sticky bit (the copy is the
     // program's output, not a program); one that replaces a link gets its own.
-    struct stat vecchio;
-    if (::lstat(m_percorso.constData(), &vecchio) == 0 && S_ISREG(vecchio.st_mode))
+    if (sostituisce)
         ::fchmod(m_fd, vecchio.st_mode & 0777);
     if (!m_file.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return Fallita(m_file.errorString(), motivo);

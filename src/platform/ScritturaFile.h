@@ -10,7 +10,8 @@
 // The new content goes to a short hidden file in the same folder, which is renamed over the name once
 // complete. A rename replaces the folder entry itself: a symbolic link planted at the name (in a shared
 // job-order folder, say) is replaced by the new file and its target is left alone. QSaveFile cannot be
-// used for this: it follows such a link and overwrites its target.
+// used for this: it follows such a link and overwrites its target. A file the user may not write (made
+// read-only, or another user's) is not replaced.
 class FileSostitutivo
 {
 public:
@@ -21,7 +22,7 @@ public:
     FileSostitutivo& operator=(const FileSostitutivo&) = delete;
 
     // Creates the hidden copy, without Qt's buffer so that a failed write shows in its result. False,
-    // with the reason, when it cannot be created.
+    // with the reason, when the file may not be replaced or the copy cannot be created.
     bool Apri(QString* motivo = nullptr);
     // Where the content goes once open.
     QFile& File() { return m_file; }

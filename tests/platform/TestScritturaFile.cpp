@@ -11,7 +11,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,10 +25,47 @@ QByteArray Contenuto(const QString& percorso)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(illeggibile)");
 }
 
+QStringList CopieNascoste(const QString& cartella)
+{
+    return QDir(cartella).entryList({QStringLiteral(".dovi-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
 mode_t Modo(const QString& percorso)
 {
     struct stat s;
     return ::stat(QFile::encodeName(percorso).constData(), &s) == 0 ? s.st_mode & 07777 : mode_t(-1);
+}
+
+constexpr uid_t Nessuno = 65534;
+
+// Runs `lavoro` in a process of its own as the user nobody: true, with its reason, when it succeeded.
+bool ComeAltroUtente(const std::function<bool(QString*)>& lavoro, QString* motivo)
+{
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        return false;
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        QString perche;
+        const bool ok = ::setgroups(0, nullptr) == 0 && ::setresgid(Nessuno, Nessuno, Nessuno) == 0 &&
+                        ::setresuid(Nessuno, Nessuno, Nessuno) == 0 && lavoro(&perche);
+        const QByteArray risposta = (ok ? "1" : "0") + perche.toUtf8();
+        const bool scritto =
+            ::write(tubo[1], risposta.constData(), size_t(risposta.size())) == risposta.size();
+        ::_exit(scritto ? 0 : 1);
+    }
+    ::close(tubo[1]);
+    QByteArray risposta;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(tubo[0], buffer, sizeof buffer)) > 0;)
+        risposta.append(buffer, n);
+    ::close(tubo[0]);
+    if (figlio > 0)
+        ::waitpid(figlio, nullptr, 0);
+    if (motivo)
+        *motivo = QString::fromUtf8(risposta.mid(1));
+    return risposta.startsWith('1');
 }
 
 } // namespace
@@ -192,6 +233,49 @@ private Q_SLOTS:
         QVERIFY(ScriviFileIntero(percorso, "nuovo"));
         QCOMPARE(Modo(percorso), mode_t(nuovi));
         QCOMPARE(Contenuto(percorso), QByteArray("nuovo"));
+    }
+
+    // A file the user may not write is not replaced, though the folder would allow it: the save says why
+    // and the file stays as it was. One another user left writable is replaced.
+    void fileNonScrivibile_data()
+    {
+        QTest::addColumn<bool>("altroUtente");
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("di sola lettura") << false << 0444 << QStringLiteral("il file è di sola lettura");
+        QTest::newRow("di un altro utente")
+            << true << 0644 << QStringLiteral("il file è di un altro utente e non è scrivibile");
+        QTest::newRow("di sola lettura, di un altro utente")
+            << true << 0444 << QStringLiteral("il file è di sola lettura");
+        QTest::newRow("di un altro utente, scrivibile da tutti") << true << 0666 << QString();
+    }
+    void fileNonScrivibile()
+    {
+        QFETCH(bool, altroUtente);
+        QFETCH(int, modo);
+        QFETCH(QString, motivo);
+        if (altroUtente && ::geteuid() != 0)
+            QSKIP("Serve root per scrivere come un altro utente");
+        QTemporaryDir radice;
+        const QString cartella = radice.path();
+        QVERIFY(QFile::setPermissions(cartella, QFileDevice::Permissions(0x7777)));
+        const QString percorso = cartella + QStringLiteral("/Lettera del 28-01-2011 prot. n. 0042-2011.docx");
+        QVERIFY(ScriviFileIntero(percorso, "vecchio"));
+        QCOMPARE(::chmod(QFile::encodeName(percorso).constData(), mode_t(modo)), 0);
+
+        QString perche;
+        const auto salva = [&](QString* m) { return ScriviFileIntero(percorso, "nuovo", m); };
+        const bool salvato = altroUtente ? ComeAltroUtente(salva, &perche) : salva(&perche);
+        if (motivo.isEmpty()) {
+            QVERIFY2(salvato, qPrintable(perche));
+            QCOMPARE(Contenuto(percorso), QByteArray("nuovo"));
+        } else {
+            QVERIFY(!salvato);
+            QCOMPARE(perche, motivo);
+            QCOMPARE(Contenuto(percorso), QByteArray("vecchio"));
+            QCOMPARE(Modo(percorso), mode_t(modo));
+        }
+        QCOMPARE(CopieNascoste(cartella), QStringList());
     }
 
     void cartellaMancante()
