@@ -12,6 +12,13 @@
 // job-order folder, say) is replaced by the new file and its target is left alone. QSaveFile cannot be
 // used for this: it follows such a link and overwrites its target. A file the user may not write (made
 // read-only, or another user's) is not replaced.
+//
+// The hidden copy is named ".dovi-" machine "-" boot "-" pid "-" random (the first two are short
+// fingerprints of this machine and of its current boot) and is locked (flock) while it is written. A
+// writer killed half-way leaves its copy behind; the next save in that folder removes it once it knows
+// the copy stale: written on this machine, by a process that is gone (an earlier boot, or a pid that no
+// longer runs), with its lock free. A copy written on another machine is left to that machine: its
+// process cannot be asked after, and over a network share a lock may be seen by one machine only.
 class FileSostitutivo
 {
 public:
@@ -21,8 +28,9 @@ public:
     FileSostitutivo(const FileSostitutivo&) = delete;
     FileSostitutivo& operator=(const FileSostitutivo&) = delete;
 
-    // Creates the hidden copy, without Qt's buffer so that a failed write shows in its result. False,
-    // with the reason, when the file may not be replaced or the copy cannot be created.
+    // Removes the stale copies of the folder, then creates the hidden copy, without Qt's buffer so that a
+    // failed write shows in its result. False, with the reason, when the file may not be replaced or the
+    // copy cannot be created.
     bool Apri(QString* motivo = nullptr);
     // Where the content goes once open.
     QFile& File() { return m_file; }
@@ -42,6 +50,7 @@ private:
     bool Fallita(const QString& causa, QString* motivo);
 
     QByteArray m_percorso;
+    QByteArray m_cartella;
     QByteArray m_temporaneo;
     FileFinoInFondo m_file;
     int m_fd = -1;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <grp.h>
@@ -66,6 +67,78 @@ bool ComeAltroUtente(const std::function<bool(QString*)>& lavoro, QString* motiv
     if (motivo)
         *motivo = QString::fromUtf8(risposta.mid(1));
     return risposta.startsWith('1');
+}
+
+// A save in a process of its own, which writes part of the file and then waits: it confirms on "c".
+class ScrittoreFiglio
+{
+public:
+    explicit ScrittoreFiglio(const QString& percorso)
+    {
+        int daFiglio[2], aFiglio[2];
+        if (::pipe(daFiglio) != 0 || ::pipe(aFiglio) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(daFiglio[0]);
+            ::close(aFiglio[1]);
+            FileSostitutivo file(percorso);
+            if (!file.Apri() || file.File().write("scritto dal figlio") != 18 ||
+                ::write(daFiglio[1], "a", 1) != 1)
+                ::_exit(1);
+            char comando = 0;
+            if (::read(aFiglio[0], &comando, 1) != 1 || comando != 'c')
+                ::_exit(2);
+            ::_exit(file.Conferma(true) ? 0 : 3);
+        }
+        ::close(daFiglio[1]);
+        ::close(aFiglio[0]);
+        m_comandi = aFiglio[1];
+        char pronto = 0;
+        m_pronto = m_pid > 0 && ::read(daFiglio[0], &pronto, 1) == 1;
+        ::close(daFiglio[0]);
+    }
+    ~ScrittoreFiglio()
+    {
+        if (m_comandi >= 0)
+            ::close(m_comandi);
+        Uccidi();
+    }
+
+    bool Pronto() const { return m_pronto; }
+    // Killed as a power cut or `kill -9` would stop it, half-way through.
+    void Uccidi()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+    // True when the child's save succeeded.
+    bool Termina()
+    {
+        int stato = -1;
+        const bool inviato = ::write(m_comandi, "c", 1) == 1;
+        const bool finito = inviato && ::waitpid(m_pid, &stato, 0) == m_pid;
+        m_pid = -1;
+        return finito && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_comandi = -1;
+    bool m_pronto = false;
+};
+
+// A pid that no process has any more.
+qint64 PidFinito()
+{
+    const pid_t figlio = ::fork();
+    if (figlio == 0)
+        ::_exit(0);
+    ::waitpid(figlio, nullptr, 0);
+    return figlio;
 }
 
 } // namespace
@@ -276,6 +349,70 @@ private Q_SLOTS:
             QCOMPARE(Modo(percorso), mode_t(modo));
         }
         QCOMPARE(CopieNascoste(cartella), QStringList());
+    }
+
+    // The hidden copy of a writer killed half-way goes at the next save in its folder; a copy that may
+    // still be written stays: its writer runs, or holds the lock, or works on another machine (over a
+    // network share, where neither its pid nor, always, its lock can be seen from here).
+    void copiaAbbandonata_data()
+    {
+        QTest::addColumn<bool>("uccidi");
+        // The field of the copy's name (machine, boot, pid: 1, 2, 3) given another value, none when 0.
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<bool>("rimossa");
+        QTest::newRow("scrittore ucciso") << true << 0 << QString() << true;
+        QTest::newRow("scrittore ucciso prima di un riavvio") << true << 2 << QStringLiteral("avvio") << true;
+        QTest::newRow("scrittore al lavoro") << false << 0 << QString() << false;
+        QTest::newRow("su un'altra macchina") << true << 1 << QStringLiteral("macchina") << false;
+        QTest::newRow("processo in vita, blocco libero") << true << 3 << QStringLiteral("vivo") << false;
+        QTest::newRow("processo finito, blocco tenuto") << false << 3 << QStringLiteral("finito") << false;
+    }
+    void copiaAbbandonata()
+    {
+        QFETCH(bool, uccidi);
+        QFETCH(int, campo);
+        QFETCH(QString, valore);
+        QFETCH(bool, rimossa);
+        QTemporaryDir cartella;
+        const QString documento = cartella.filePath(QStringLiteral("Offerta.pdf"));
+        QVERIFY(ScriviFileIntero(documento, "vecchio"));
+        ScrittoreFiglio scrittore(documento);
+        QVERIFY(scrittore.Pronto());
+        const QStringList copie = CopieNascoste(cartella.path());
+        QCOMPARE(copie.size(), 1);
+        QString copia = copie.first();
+        if (uccidi)
+            scrittore.Uccidi();
+        if (campo > 0) {
+            QStringList parti = copia.split(u'-');
+            QCOMPARE(parti.size(), 5);
+            QString& parte = parti[campo];
+            if (valore == QLatin1String("vivo"))
+                parte = QString::number(::getpid());
+            else if (valore == QLatin1String("finito"))
+                parte = QString::number(PidFinito());
+            else
+                parte = parte == QLatin1String("00000000") ? QStringLiteral("11111111")
+                                                           : QStringLiteral("00000000");
+            const QString rinominata = parti.join(u'-');
+            QVERIFY(QDir(cartella.path()).rename(copia, rinominata));
+            copia = rinominata;
+        }
+
+        QString motivo;
+        QVERIFY2(ScriviFileIntero(cartella.filePath(QStringLiteral("Verbale.pdf")), "verbale", &motivo),
+                 qPrintable(motivo));
+        QCOMPARE(CopieNascoste(cartella.path()), rimossa ? QStringList() : QStringList{copia});
+        QCOMPARE(Contenuto(cartella.filePath(QStringLiteral("Verbale.pdf"))), QByteArray("verbale"));
+        if (!uccidi && campo == 0) {
+            // The live writer was left alone and finishes its save.
+            QVERIFY(scrittore.Termina());
+            QCOMPARE(Contenuto(documento), QByteArray("scritto dal figlio"));
+            QCOMPARE(CopieNascoste(cartella.path()), QStringList());
+        } else {
+            QCOMPARE(Contenuto(documento), QByteArray("vecchio"));
+        }
     }
 
     void cartellaMancante()
