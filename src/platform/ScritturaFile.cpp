@@ -204,6 +204,18 @@ bool FileSostitutivo::Conferma(bool durevole, QString* motivo)
     if (::rename(m_temporaneo.constData(), m_percorso.constData()) != 0)
         return Fallita(Errno(errno), motivo);
     m_temporaneo.clear();
+    // The new name is in the folder, which is written back on its own: until then a power cut can bring the
+    // old file back. A folder that cannot be opened for reading (write-only) cannot be flushed.
+    if (durevole) {
+        const int cartella = ::open(m_cartella.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (cartella >= 0) {
+            const int esito = ::fsync(cartella);
+            const int e = errno;
+            ::close(cartella);
+            if (esito != 0 && e != EINVAL)
+                return Fallita(Errno(e), motivo);
+        }
+    }
     return true;
 }
 

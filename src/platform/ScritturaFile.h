@@ -35,7 +35,9 @@ public:
     // Where the content goes once open.
     QFile& File() { return m_file; }
     // Puts the copy at the name when every write so far succeeded; `durevole`: only once its content
-    // reached the disk. Otherwise the copy goes and the reason is given.
+    // reached the disk, and the new name too (the folder is flushed after the rename). Otherwise the copy
+    // goes and the reason is given; a folder that could not be flushed is reported too, with the new file
+    // already at the name.
     bool Conferma(bool durevole, QString* motivo = nullptr);
 
 private:

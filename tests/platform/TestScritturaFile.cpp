@@ -415,6 +415,44 @@ private Q_SLOTS:
         }
     }
 
+    // A durable save flushes the folder as well; one without durability does not need to. Both put the
+    // whole content at the name and leave no copy, also in a folder that can be written but not read
+    // (which cannot be opened to be flushed).
+    void durevole_data()
+    {
+        QTest::addColumn<bool>("durevole");
+        QTest::addColumn<bool>("senzaLettura");
+        QTest::newRow("durevole") << true << false;
+        QTest::newRow("non durevole") << false << false;
+        QTest::newRow("durevole, cartella senza lettura") << true << true;
+    }
+    void durevole()
+    {
+        QFETCH(bool, durevole);
+        QFETCH(bool, senzaLettura);
+        if (senzaLettura && ::geteuid() != 0)
+            QSKIP("Serve root per scrivere come un altro utente");
+        QTemporaryDir cartella;
+        const QString percorso = cartella.filePath(QStringLiteral("Stampa.pdf"));
+        QVERIFY(ScriviFileIntero(percorso, "vecchio"));
+        QCOMPARE(::chmod(QFile::encodeName(percorso).constData(), 0666), 0);
+        const auto salva = [&](QString* motivo) {
+            FileSostitutivo file(percorso);
+            return file.Apri(motivo) && file.File().write(QByteArray(100 * 1024, 'n')) == 100 * 1024 &&
+                   file.Conferma(durevole, motivo);
+        };
+        QString motivo;
+        if (senzaLettura) {
+            QCOMPARE(::chmod(QFile::encodeName(cartella.path()).constData(), 0333), 0);
+            QVERIFY2(ComeAltroUtente(salva, &motivo), qPrintable(motivo));
+            QCOMPARE(::chmod(QFile::encodeName(cartella.path()).constData(), 0700), 0);
+        } else {
+            QVERIFY2(salva(&motivo), qPrintable(motivo));
+        }
+        QCOMPARE(Contenuto(percorso), QByteArray(100 * 1024, 'n'));
+        QCOMPARE(CopieNascoste(cartella.path()), QStringList());
+    }
+
     void cartellaMancante()
     {
         QString motivo;
