@@ -39,13 +39,12 @@ struct Scrittore
     qint64 pid = 0;
 };
 
-// This machine and its current boot, as the names of its copies carry them.
+// This machine and its current boot, as the names of its copies carry them. The machine is its id and its
+// name together: machines cloned from one image (virtual machines, containers) often share the id.
 const Scrittore& QuestaMacchina()
 {
     static const Scrittore questa = [] {
-        QByteArray macchina = QSysInfo::machineUniqueId();
-        if (macchina.isEmpty())
-            macchina = QSysInfo::machineHostName().toUtf8();
+        const QByteArray macchina = QSysInfo::machineUniqueId() + '\n' + QSysInfo::machineHostName().toUtf8();
         return Scrittore{Impronta(macchina), Impronta(QSysInfo::bootUniqueId()), 0};
     }();
     return questa;
