@@ -279,7 +279,9 @@ QStringList NelAlbero()
     }
     albero.Reimposta();
     Recordset rs;
-    ApriRecordset(rs, CnPrincipale, QueryFiltri::ListaFiltro(QueryFiltri::Lista::Commessa, UtenteCorrente, false, false));
+    ApriRecordset(rs, CnPrincipale,
+                  QueryFiltri::ListaFiltro(QueryFiltri::Lista::Commessa, UtenteCorrente, false, false,
+                                           LeggiLivelloVisibilita(UtenteCorrente)));
     for (; !rs.Fine(); rs.Avanti())
         visti << QStringLiteral("filtro ") + rs.Testo(QStringLiteral("Elem"));
     rs.Chiudi();
