@@ -186,7 +186,7 @@ struct Vista
 };
 
 // The statements of one rebuild, with the number of columns each yields.
-std::vector<std::pair<Sql, int>> Istruzioni(const Vista& v, int livello)
+std::vector<std::pair<Sql, int>> Istruzioni(const Vista& v, std::optional<int> livello)
 {
     using namespace QueryAlbero;
     if (!v.estesa)
@@ -324,8 +324,7 @@ int main(int argc, char* argv[])
                 const double registro = Mediana(registri);
                 const double tempo = Mediana(tempi);
                 // Where the time goes: each statement of the rebuild, read alone.
-                const int livello =
-                    ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente), true).toInt();
+                const std::optional<int> livello = LeggiLivelloVisibilita(UtenteCorrente);
                 std::printf("  %s, istruzioni (s):", v.nome);
                 for (const auto& [sql, colonne] : Istruzioni(v, livello))
                     std::printf(" %.3f", Tempo(1, [&] { LeggiTutto(sql, colonne); }));

@@ -666,8 +666,7 @@ bool Albero::Popola(const Sql& SqlRicerca, const QString& TitoloAlbero1, const Q
     QTreeWidget* vista = mTreeView;
     try {
         // Read as stored: a missing or unreadable level must not read as 0, the widest access.
-        const std::optional<int> livello =
-            LivelloVisibilita(ValoreSingolo(CnPrincipale, QueryAlbero::LivelloUtente(UtenteCorrente)));
+        const std::optional<int> livello = LeggiLivelloVisibilita(UtenteCorrente);
         Pulisci(TitoloAlbero1, TipologiaAlbero);
         QTreeWidgetItem* radice = vista && vista->topLevelItemCount() > 0 ? vista->takeTopLevelItem(0) : nullptr;
         mTreeView = nullptr;

@@ -365,9 +365,11 @@ void ElencoDocumenti::RiempiListe(bool mantieniTesti)
         {m_ui->cmbMittente, Lista::Mittente},   {m_ui->cmbAutore, Lista::Autore},
         {m_ui->cmbRedattore, Lista::Redattore}};
     try {
+        const std::optional<int> livello = LeggiLivelloVisibilita(UtenteCorrente);
         for (const auto& [combo, lista] : elenchi) {
             const QString testo = combo->currentText();
-            RiempiCombo(combo, CnPrincipale, QueryFiltri::ListaFiltro(lista, UtenteCorrente, estesa, eliminati));
+            RiempiCombo(combo, CnPrincipale,
+                        QueryFiltri::ListaFiltro(lista, UtenteCorrente, estesa, eliminati, livello));
             if (mantieniTesti)
                 combo->setEditText(testo);
         }
@@ -383,7 +385,8 @@ void ElencoDocumenti::RiempiAttivita()
         RiempiCombo(m_ui->cmbAttivita, CnPrincipale,
                     QueryFiltri::AttivitaDellaTipologia(m_ui->cmbTipologia->currentText(), UtenteCorrente,
                                                         m_ui->CheckExtensiveSearch->isChecked(),
-                                                        m_ui->CheckDeletedDoc->isChecked()));
+                                                        m_ui->CheckDeletedDoc->isChecked(),
+                                                        LeggiLivelloVisibilita(UtenteCorrente)));
     } catch (const ErroreDatabase& e) {
         MostraErrore(e);
     }

@@ -62,11 +62,6 @@ Sql ConAnd(const Sql& ricerca) { return ricerca.isEmpty() ? Sql() : ricerca + Sq
 
 } // namespace
 
-Sql LivelloUtente(const QString& utente)
-{
-    return Sql("SELECT Visibilita AS Elem FROM Utenti WHERE Identifier = ") + V(utente);
-}
-
 Sql Direzioni(const QString& titolo)
 {
     // The register holds a handful of directions among all its documents: each is found from the one

@@ -21,9 +21,6 @@
 
 namespace QueryAlbero {
 
-// The user's visibility level, as Elem.
-Sql LivelloUtente(const QString& utente);
-
 // Every direction present in the register, under the root titled `titolo`. By position: the node's value
 // (Dest), the parent's value, the text (Text) and the image key without "#" (Tipo).
 Sql Direzioni(const QString& titolo);

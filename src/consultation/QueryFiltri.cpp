@@ -17,11 +17,6 @@ Sql SenzaCommesseEscluse(const QString& utente)
            V(utente) + Sql(" AND C.NrComme = TD.NumeroCommessa AND C.Anno = TD.AnnoCommessa)");
 }
 
-Sql LivelloUtente(const QString& utente)
-{
-    return Sql("(SELECT U.Visibilita FROM Utenti U WHERE U.Identifier = ") + V(utente) + Sql(")");
-}
-
 struct Forma
 {
     Sql valore;      // the value expression with its ordering columns
@@ -74,53 +69,69 @@ Sql DelUtente(const Sql& valore, const Sql& condizione, const QString& utente)
            Sql("DI.Utente = ") + V(utente) + Sql(" ");
 }
 
-// Types and activities: of a visibility pair the user reaches that some document bears.
-Sql VisibiliDaEntita(const QString& colonna, const Sql& condizione, const QString& utente)
+// Types and activities: of a visibility pair the level reaches that some document bears.
+Sql VisibiliDaEntita(const QString& colonna, const Sql& condizione, int livello)
 {
     return Sql(QStringLiteral("SELECT DISTINCT EN.%1 AS Elem FROM Entita EN INNER JOIN TbDocumenti TD "
                               "ON (EN.Tipologia = TD.Tipologia AND EN.Attivita = TD.Attivita) WHERE ")
                    .arg(colonna)) +
-           condizione + Sql("EN.Visibilita >= ") + LivelloUtente(utente);
+           condizione + Sql("EN.Visibilita >= ") + V(livello);
+}
+
+// An extensive list: the values of the user's own rows, and those that the level reaches. A user without
+// a level reaches none by level, as in the tree.
+Sql Estesa(const Sql& testa, const Sql& delUtente, const std::optional<Sql>& visibili,
+           const QString& ordine = {})
+{
+    Sql unione = delUtente;
+    if (visibili)
+        unione += Sql("UNION ") + *visibili;
+    return testa + Sql("(") + unione + Sql(") Tabella") + Sql(ordine);
 }
 
 } // namespace
 
-Sql ListaFiltro(Lista lista, const QString& utente, bool estesa, bool eliminati)
+Sql ListaFiltro(Lista lista, const QString& utente, bool estesa, bool eliminati, std::optional<int> livello)
 {
     const Forma f = FormaDi(lista);
     if (!estesa)
         return Personale(f.valore, {}, utente, eliminati) + Sql(f.ordine);
-    Sql visibili;
-    if (lista == Lista::Tipologia || lista == Lista::Attivita) {
-        visibili = VisibiliDaEntita(lista == Lista::Tipologia ? QStringLiteral("Tipologia") : QStringLiteral("Attivita"),
-                                    {}, utente);
-    } else {
+    std::optional<Sql> visibili;
+    if (livello && (lista == Lista::Tipologia || lista == Lista::Attivita))
+        visibili = VisibiliDaEntita(lista == Lista::Tipologia ? QStringLiteral("Tipologia")
+                                                              : QStringLiteral("Attivita"),
+                                    {}, *livello);
+    else if (livello)
         visibili = Sql("SELECT DISTINCT ") + f.valore + Sql(" ") + Distribuiti +
                    Sql("WHERE (SELECT EN.Visibilita FROM Entita EN WHERE EN.Tipologia = TD.Tipologia "
                        "AND EN.Attivita = TD.Attivita) >= ") +
-                   LivelloUtente(utente);
-    }
-    return f.testa + Sql("(") + DelUtente(f.valore, {}, utente) + Sql("UNION ") + visibili + Sql(") Tabella") +
-           Sql(f.ordineEsteso);
+                   V(*livello);
+    return Estesa(f.testa, DelUtente(f.valore, {}, utente), visibili, f.ordineEsteso);
 }
 
-Sql AttivitaDellaTipologia(const QString& tipologia, const QString& utente, bool estesa, bool eliminati)
+Sql AttivitaDellaTipologia(const QString& tipologia, const QString& utente, bool estesa, bool eliminati,
+                           std::optional<int> livello)
 {
     if (tipologia.isEmpty() && !estesa)
-        return ListaFiltro(Lista::Attivita, utente, false, eliminati);
+        return ListaFiltro(Lista::Attivita, utente, false, eliminati, livello);
     const Sql valore("TD.Attivita AS Elem");
+    const Sql testa("SELECT DISTINCT Tabella.Elem FROM ");
     if (tipologia.isEmpty()) {
         // All activities the user's level reaches, used by a document or not.
-        return Sql("SELECT DISTINCT Tabella.Elem FROM (") + DelUtente(valore, {}, utente) +
-               Sql("UNION SELECT DISTINCT EN.Attivita AS Elem FROM Entita EN WHERE EN.Visibilita >= ") +
-               LivelloUtente(utente) + Sql(") Tabella");
+        std::optional<Sql> visibili;
+        if (livello)
+            visibili = Sql("SELECT DISTINCT EN.Attivita AS Elem FROM Entita EN WHERE EN.Visibilita >= ") +
+                       V(*livello);
+        return Estesa(testa, DelUtente(valore, {}, utente), visibili);
     }
     const Sql delTipo = Sql("TD.Tipologia = ") + V(tipologia) + Sql(" AND ");
     if (!estesa)
         return Personale(valore, delTipo, utente, eliminati);
-    return Sql("SELECT DISTINCT Tabella.Elem FROM (") + DelUtente(valore, delTipo, utente) + Sql("UNION ") +
-           VisibiliDaEntita(QStringLiteral("Attivita"), Sql("EN.Tipologia = ") + V(tipologia) + Sql(" AND "), utente) +
-           Sql(") Tabella");
+    std::optional<Sql> visibili;
+    if (livello)
+        visibili = VisibiliDaEntita(QStringLiteral("Attivita"),
+                                    Sql("EN.Tipologia = ") + V(tipologia) + Sql(" AND "), *livello);
+    return Estesa(testa, DelUtente(valore, delTipo, utente), visibili);
 }
 
 } // namespace QueryFiltri

@@ -6,19 +6,24 @@
 // Personal lists hold the values of the documents in the user's folder of the mode (deleted or not),
 // less those of the job orders the user does not want; extensive lists hold those of every document
 // distributed to the user, deleted or not, and of every document the user's visibility level reaches.
+// The level (`livello`) is the one the tree uses (LeggiLivelloVisibilita): without one, the extensive
+// lists hold only the values of the documents distributed to the user.
 
 #include "data/Sql.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace QueryFiltri {
 
 enum class Lista { Tipologia, Attivita, Commessa, Numero, Mittente, Autore, Redattore };
 
 // The list for the mode: extensive, or personal with the folder's deleted flag.
-Sql ListaFiltro(Lista lista, const QString& utente, bool estesa, bool eliminati);
+Sql ListaFiltro(Lista lista, const QString& utente, bool estesa, bool eliminati, std::optional<int> livello);
 
 // The activities offered once a type is chosen (an empty type: every activity of the mode).
-Sql AttivitaDellaTipologia(const QString& tipologia, const QString& utente, bool estesa, bool eliminati);
+Sql AttivitaDellaTipologia(const QString& tipologia, const QString& utente, bool estesa, bool eliminati,
+                           std::optional<int> livello);
 
 } // namespace QueryFiltri

@@ -1,6 +1,7 @@
 #include "data/Utente.h"
 
 #include "data/Maiuscole.h"
+#include "data/Recordset.h"
 
 QString UtenteCorrente;
 QString UtenteWindows;
@@ -17,4 +18,10 @@ std::optional<int> LivelloVisibilita(const QVariant& valore)
     bool numero = false;
     const int livello = valore.toString().trimmed().toInt(&numero);
     return numero ? std::optional<int>(livello) : std::nullopt;
+}
+
+std::optional<int> LeggiLivelloVisibilita(const QString& utente)
+{
+    return LivelloVisibilita(ValoreSingolo(
+        CnPrincipale, Sql("SELECT Visibilita AS Elem FROM Utenti WHERE Identifier = ") + V(utente)));
 }

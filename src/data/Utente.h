@@ -17,3 +17,6 @@ bool UtenteAmministratore();
 // row or the value is Null or not a whole number: such a user reaches no document by level, only those
 // addressed to him.
 std::optional<int> LivelloVisibilita(const QVariant& valore);
+// The user's level read from Utenti on the main connection by that rule: the one reading for every
+// place that grants access by level (the tree, the filters' value lists). Errors throw ErroreDatabase.
+std::optional<int> LeggiLivelloVisibilita(const QString& utente);

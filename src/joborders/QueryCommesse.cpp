@@ -35,13 +35,13 @@ Sql SqlFiltroCommesse(const QString& codice, const QString& committente, const Q
     Sql filtro;
     if (!codice.isEmpty())
         filtro += Sql(" AND ") + SqlCodiceCommessa(QStringLiteral("C.")) + Sql(" = ") + V(codice);
-    // The typed text is looked for as it is: "%", "_" and a backslash match themselves, alike on both
-    // engines.
+    // A typed "%" or "_" is a wildcard, as in the consultation window's search; a backslash stands for
+    // itself. The explicit escape makes both engines read the pattern alike.
     if (!committente.isEmpty())
-        filtro += Sql(" AND C.Commitente LIKE ") + V(u'%' + TestoPerLike(committente, false) + u'%') +
+        filtro += Sql(" AND C.Commitente LIKE ") + V(u'%' + TestoPerLike(committente, true) + u'%') +
                   Sql(" ESCAPE '\\'");
     if (!oggetto.isEmpty())
-        filtro += Sql(" AND C.Descrizione LIKE ") + V(u'%' + TestoPerLike(oggetto, false) + u'%') +
+        filtro += Sql(" AND C.Descrizione LIKE ") + V(u'%' + TestoPerLike(oggetto, true) + u'%') +
                   Sql(" ESCAPE '\\'");
     return filtro;
 }

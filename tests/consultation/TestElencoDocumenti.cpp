@@ -365,8 +365,9 @@ private slots:
         QVERIFY(!C<QCheckBox>("CheckActivity")->isChecked());
     }
 
-    // A user whose level is missing, Null or not a number is offered in the extensive lists what a level
-    // above every document's offers: the values of the documents addressed to him.
+    // A user whose level is missing, Null, not a number or not a whole number is offered in the extensive
+    // lists what a level above every document's offers, and shown the same in the tree: the documents
+    // addressed to him. Lists and tree read the level alike.
     void listeSenzaLivello_data()
     {
         QTest::addColumn<Motore>("motore");
@@ -378,9 +379,12 @@ private slots:
             QTest::newRow(qPrintable(e + "senza riga"))
                 << m << QStringLiteral("DELETE FROM Utenti WHERE Identifier = 'mrossi'");
         }
-        // Only the database file keeps a text in an integer column.
+        // Only the database file keeps a text or a fraction in an integer column.
         QTest::newRow("SQLite: livello non numerico")
             << Motore::SQLite << QStringLiteral("UPDATE Utenti SET Visibilita = 'alto' WHERE Identifier = 'mrossi'");
+        QTest::newRow("SQLite: livello non intero")
+            << Motore::SQLite
+            << QStringLiteral("UPDATE Utenti SET Visibilita = 0.5 WHERE Identifier = 'mrossi'");
     }
     void listeSenzaLivello()
     {
@@ -391,16 +395,34 @@ private slots:
             C<QCheckBox>("CheckExtensiveSearch")->setChecked(false);
             C<QCheckBox>("CheckExtensiveSearch")->setChecked(true);
             QStringList voci;
-            for (const char* nome : {"cmbMittente", "cmbNumero", "cmbCommessa", "cmbTipologia", "cmbAttivita"})
+            for (const char* nome : {"cmbMittente", "cmbNumero", "cmbCommessa"})
                 voci << QString::fromLatin1(nome) << Voci(C<QComboBox>(nome));
+            // Lists without an order of their own.
+            auto insieme = [this](const char* nome) {
+                QStringList v = Voci(C<QComboBox>(nome));
+                std::sort(v.begin(), v.end());
+                return v;
+            };
+            voci << QStringLiteral("cmbTipologia") << insieme("cmbTipologia");
+            voci << QStringLiteral("cmbAttivita") << insieme("cmbAttivita");
+            // Once the type is emptied, the activities of the level, borne by a document or not.
+            C<QComboBox>("cmbTipologia")->setEditText(QStringLiteral("Lettera"));
+            C<QComboBox>("cmbTipologia")->setEditText(QString());
+            voci << QStringLiteral("attività del livello") << insieme("cmbAttivita");
             return voci;
         };
         const QStringList livello2 = liste();
         Esegui(CnPrincipale, Sql("UPDATE Utenti SET Visibilita = 4 WHERE Identifier = 'mrossi'"));
         const QStringList minimo = liste();
         QVERIFY(minimo != livello2);
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{1, 2, 3, 4}));
+
         Esegui(CnPrincipale, Sql(modifica));
         QCOMPARE(liste(), minimo);
+        QVERIFY(m_finestra->Ricerca());
+        QCOMPARE(DocumentiNellAlbero(), (QList<int>{1, 2, 3, 4}));
+        QVERIFY2(m_dialoghi.Messaggi().isEmpty(), qPrintable(m_dialoghi.UltimoMessaggio()));
     }
 
     // The rules that keep every box in step with its input and its line.

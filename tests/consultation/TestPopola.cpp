@@ -327,8 +327,9 @@ private Q_SLOTS:
         QCOMPARE(m_dialoghi.mostrati.size(), 0);
     }
 
-    // A user whose level is missing, Null or not a number has the least access in the extensive search:
-    // the documents addressed to him, as with a level above every document's, never those of level 1.
+    // A user whose level is missing, Null, not a number or not a whole number has the least access in the
+    // extensive search: the documents addressed to him, as with a level above every document's, never
+    // those of level 1.
     void estesaSenzaLivello_data()
     {
         QTest::addColumn<Motore>("motore");
@@ -339,9 +340,11 @@ private Q_SLOTS:
                 << m << Sql("UPDATE Utenti SET Visibilita = NULL WHERE Identifier = 'mrossi'");
             QTest::newRow(qPrintable(e + "senza riga")) << m << Sql("DELETE FROM Utenti WHERE Identifier = 'mrossi'");
         }
-        // Only the database file keeps a text in an integer column.
+        // Only the database file keeps a text or a fraction in an integer column.
         QTest::newRow("SQLite: livello non numerico")
             << Motore::SQLite << Sql("UPDATE Utenti SET Visibilita = 'alto' WHERE Identifier = 'mrossi'");
+        QTest::newRow("SQLite: livello non intero")
+            << Motore::SQLite << Sql("UPDATE Utenti SET Visibilita = 0.5 WHERE Identifier = 'mrossi'");
     }
     void estesaSenzaLivello()
     {

@@ -119,8 +119,8 @@ private slots:
     void alberoSenzaScartate();
     void filtri_data();
     void filtri();
-    void filtriLetterali_data();
-    void filtriLetterali();
+    void filtriJolly_data();
+    void filtriJolly();
     void filtriNellaLarghezza_data() { RigheMotori(); }
     void filtriNellaLarghezza();
     void sessioneInterrotta_data() { RigheMotori(); }
@@ -279,7 +279,9 @@ QStringList NelAlbero()
     }
     albero.Reimposta();
     Recordset rs;
-    ApriRecordset(rs, CnPrincipale, QueryFiltri::ListaFiltro(QueryFiltri::Lista::Commessa, UtenteCorrente, false, false));
+    ApriRecordset(rs, CnPrincipale,
+                  QueryFiltri::ListaFiltro(QueryFiltri::Lista::Commessa, UtenteCorrente, false, false,
+                                           LeggiLivelloVisibilita(UtenteCorrente)));
     for (; !rs.Fine(); rs.Avanti())
         visti << QStringLiteral("filtro ") + rs.Testo(QStringLiteral("Elem"));
     rs.Chiudi();
@@ -382,9 +384,9 @@ void TestElencoCommesse::filtri()
     QVERIFY(a.dialoghi.mostrati.isEmpty());
 }
 
-// What is typed in the client and subject filters is looked for as it is, with the same rows on both
-// engines: "_" and "%" are no wildcards and a backslash is no escape.
-void TestElencoCommesse::filtriLetterali_data()
+// In the client and subject filters a typed "%" stands for any run of characters and "_" for any one
+// character, while a backslash stands for itself, with the same rows on both engines.
+void TestElencoCommesse::filtriJolly_data()
 {
     QTest::addColumn<Motore>("motore");
     QTest::addColumn<QString>("committente");
@@ -397,15 +399,19 @@ void TestElencoCommesse::filtriLetterali_data()
         const char* oggetto;
         QStringList sopra;
     } casi[] = {
-        {"trattino basso", "Alfa_Beta", "", {"0001-2007"}},
-        {"trattino basso, maiuscole", "alfa_beta", "", {"0001-2007"}},
-        {"solo trattino basso", "_", "", {"0001-2007"}},
-        {"percento", "", "100%", {"0001-2007"}},
-        {"solo percento", "", "%", {"0001-2007"}},
-        {"barra rovescia", "a\\b", "", {"0003-2007"}},
-        {"sola barra rovescia", "\\", "", {"0003-2007"}},
-        {"barra rovescia e spazio", "", "\\ r", {"0003-2007"}},
-        {"testo comune", "Studio", "", {"0004-2007", "0003-2007"}},
+        {"percento tra parole", "", "tangenziale%melzo", {"0001-2007"}},
+        {"percento in fondo", "", "100%", {"0004-2007", "0003-2007"}},
+        {"solo percento",
+         "%",
+         "",
+         {"0007-2007", "0006-2007", "0005-2007", "0004-2007", "0003-2007", "0002-2007", "0001-2007"}},
+        {"trattino basso", "Comune di Cr_ma", "", {"0001-2007"}},
+        {"trattino basso su un trattino basso", "Alfa_Beta", "", {"0004-2007", "0003-2007"}},
+        {"trattino basso su una lettera accentata", "citt_ di", "", {"0007-2007"}},
+        {"barra rovescia", "a\\b", "", {"0005-2007"}},
+        {"sola barra rovescia", "\\", "", {"0005-2007"}},
+        {"barra rovescia prima di un trattino basso", "", "\\_r", {"0005-2007"}},
+        {"filtri insieme", "comune%", "tangenziale", {"0002-2007", "0001-2007"}},
     };
     for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
         for (const auto& c : casi)
@@ -413,17 +419,31 @@ void TestElencoCommesse::filtriLetterali_data()
                 << m << QString::fromUtf8(c.committente) << QString::fromUtf8(c.oggetto) << c.sopra;
 }
 
-void TestElencoCommesse::filtriLetterali()
+void TestElencoCommesse::filtriJolly()
 {
     QFETCH(QString, committente);
     QFETCH(QString, oggetto);
     QFETCH(QStringList, sopra);
     AMBIENTE_DELLA_RIGA(Ambiente);
-    using prova::Commessa;
-    Commessa(1, QStringLiteral("0001"), QStringLiteral("2007"), QStringLiteral("Alfa_Beta"), QStringLiteral("Sconto 100%"));
-    Commessa(2, QStringLiteral("0002"), QStringLiteral("2007"), QStringLiteral("AlfaXBeta"), QStringLiteral("Sconto 1000 euro"));
-    Commessa(3, QStringLiteral("0003"), QStringLiteral("2007"), QStringLiteral("Studio a\\b"), QStringLiteral("Cartella \\ radice"));
-    Commessa(4, QStringLiteral("0004"), QStringLiteral("2007"), QStringLiteral("Studio ab"), QStringLiteral("Cartella radice"));
+    const struct
+    {
+        const char* committente;
+        const char* oggetto;
+    } commesse[] = {
+        {"Comune di Crema", "Progetto della tangenziale est di Melzo"},
+        {"Comune di Cremona", "Tangenziale ovest"},
+        {"Alfa_Beta", "Sconto 100%"},
+        {"AlfaXBeta", "Sconto 1000 euro"},
+        {"Studio a\\b", "Cartella \\ radice"},
+        {"Studio ab", "Cartella radice"},
+        {"Citt\u00E0 di Lodi", "Melzo, tangenziale"},
+    };
+    int n = 0;
+    for (const auto& c : commesse) {
+        ++n;
+        prova::Commessa(n, QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("2007"),
+                        QString::fromUtf8(c.committente), QString::fromUtf8(c.oggetto));
+    }
     ElencoCommesse w;
     Combo(w, "cmbCommittente")->setEditText(committente);
     Combo(w, "cmbOggetto")->setEditText(oggetto);
