@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStringList>
+#include <QValidator>
 #include <QWidget>
+#include <algorithm>
 
 QString SelezionaCartella(QWidget* proprietario, const QString& titolo, const QString& cartellaIniziale)
 {
@@ -155,16 +157,48 @@ QString DescrizioneAccorciata(const QString& testo)
     return PrimiCaratteri(testo, 40) + QStringLiteral("... ") + UltimiCaratteri(testo, 18);
 }
 
+namespace {
+
+// Keeps a box to a number of characters. A box's own length limit counts UTF-16 units, so it would
+// stop early on characters beyond the basic plane and cut one in half. The validator also sees a
+// text set from code, which thus gets the same cut as a user's edit.
+class LimiteCaratteri final : public QValidator
+{
+public:
+    LimiteCaratteri(qsizetype caratteri, QObject* genitore) : QValidator(genitore), m_caratteri(caratteri) {}
+
+    State validate(QString& testo, int& cursore) const override
+    {
+        if (Posizione(testo, m_caratteri, true) == testo.size())
+            return Acceptable;
+        // What was just typed or pasted ends at the cursor (a text set from code: at its end), so it
+        // gives up its last characters and the rest of the text stays, as with a length limit.
+        qsizetype pos = std::clamp<qsizetype>(cursore, 0, testo.size());
+        if (pos > 0 && pos < testo.size() && testo.at(pos - 1).isHighSurrogate() &&
+            testo.at(pos).isLowSurrogate())
+            ++pos;
+        const QString dopo = testo.mid(pos);
+        const QString prima =
+            PrimiCaratteri(testo.left(pos), std::max<qsizetype>(0, m_caratteri - NumeroCaratteri(dopo)));
+        testo = prima + PrimiCaratteri(dopo, m_caratteri - NumeroCaratteri(prima));
+        cursore = int(prima.size());
+        return Acceptable;
+    }
+
+private:
+    const qsizetype m_caratteri;
+};
+
+} // namespace
+
 void LimitaAllaColonna(QWidget* casella, const QString& tabella, const QString& colonna)
 {
     const int larghezza = LarghezzaColonna(tabella, colonna).value_or(0);
     auto* testo = qobject_cast<QLineEdit*>(casella);
     if (auto* combo = qobject_cast<QComboBox*>(casella))
         testo = combo->lineEdit();
-    // The box counts UTF-16 units, the column characters: a character beyond the basic plane only
-    // makes the box stop sooner.
     if (testo && larghezza > 0)
-        testo->setMaxLength(larghezza);
+        testo->setValidator(new LimiteCaratteri(larghezza, testo));
 }
 
 QString TitoloFinestra(const QString& titolo)

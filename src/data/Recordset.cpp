@@ -13,9 +13,13 @@ Recordset RsPrincipale, RsSecondario, RsTerzo, RsQuarto;
 
 namespace {
 
-// Values as each engine stores them: SQLite keeps dates as ISO text and flags as integers.
+// Values as each engine stores them: SQLite keeps dates as ISO text and flags as integers. A text
+// loses any half of a surrogate pair standing alone (from a paste, another program, an old row), so what
+// is stored and compared is the same text on both engines.
 QVariant ValorePerMotore(const QVariant& valore, Motore motore)
 {
+    if (valore.typeId() == QMetaType::QString)
+        return SenzaMezziCaratteri(valore.toString());
     if (motore != Motore::SQLite || valore.isNull())
         return valore;
     switch (valore.typeId()) {

@@ -41,3 +41,8 @@ inline Sql V(const QVariant& valore) { return Sql::Valore(valore); }
 
 // Joins pieces with a separator ("," or " AND "), skipping empty ones.
 Sql UnisciSql(const QList<Sql>& pezzi, const QString& separatore);
+
+// The text without halves of surrogate pairs standing alone, which are no character: SQLite would keep
+// them as bytes that are not UTF-8, PostgreSQL as "?", and neither would find them again. A text
+// without any comes back as it is, null included.
+QString SenzaMezziCaratteri(const QString& testo);

@@ -5,9 +5,13 @@
 #include "support/Prova.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +146,74 @@ private slots:
         QFETCH(QString, atteso);
         Installazione::Corrente().RadiceFileServer = radice;
         QCOMPARE(::PercorsoCommessa(codice), atteso);
+    }
+
+    // A box kept to a column of 20 holds 20 characters, one beyond the basic plane counting once and
+    // never cut in half, whether the text is set from code, pasted or typed; what was just put in gives
+    // up its last characters, the rest stays, and the box's handlers only ever see the text it keeps.
+    void LimitaAllaColonna_data()
+    {
+        QTest::addColumn<bool>("combo");
+        QTest::addColumn<QString>("azione"); // "testo", "incolla" at the cursor, "digita" at the cursor
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<int>("cursore");
+        QTest::addColumn<QString>("dato");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<int>("cursoreAtteso");
+        const QString e = QStringLiteral("\U0001F600");
+        const QString a19(19, u'a');
+        QTest::newRow("21 emoji da codice")
+            << false << "testo" << QString() << 0 << e.repeated(21) << e.repeated(20) << 40;
+        QTest::newRow("a e 25 emoji da codice, combo")
+            << true << "testo" << QString() << 0 << u'a' + e.repeated(25) << u'a' + e.repeated(19) << 39;
+        QTest::newRow("emoji digitata nell'ultimo posto")
+            << false << "digita" << a19 << 19 << e << a19 + e << 21;
+        QTest::newRow("emoji digitata a casella piena")
+            << false << "digita" << a19 + e << 3 << e << a19 + e << 3;
+        QTest::newRow("emoji incollate in mezzo")
+            << false << "incolla" << QString(10, u'a') << 5 << e.repeated(15)
+            << QString(5, u'a') + e.repeated(10) + QString(5, u'a') << 25;
+        QTest::newRow("incollato in fondo, combo")
+            << true << "incolla" << e.repeated(17) << 34 << QStringLiteral("bc") + e.repeated(3)
+            << e.repeated(17) + QStringLiteral("bc") + e << 38;
+    }
+    void LimitaAllaColonna()
+    {
+        QFETCH(bool, combo);
+        QFETCH(QString, azione);
+        QFETCH(QString, prima);
+        QFETCH(int, cursore);
+        QFETCH(QString, dato);
+        QFETCH(QString, atteso);
+        QFETCH(int, cursoreAtteso);
+        QComboBox scelta;
+        scelta.setEditable(true);
+        QLineEdit riga;
+        QLineEdit* testo = combo ? scelta.lineEdit() : &riga;
+        ::LimitaAllaColonna(combo ? static_cast<QWidget*>(&scelta) : &riga, QStringLiteral("tbModelli"),
+                            QStringLiteral("Codice"));
+        testo->setText(prima);
+        testo->setCursorPosition(cursore);
+        QSignalSpy cambi(testo, &QLineEdit::textChanged);
+        if (azione == QLatin1String("testo")) {
+            if (combo)
+                scelta.setEditText(dato);
+            else
+                testo->setText(dato);
+        } else if (azione == QLatin1String("incolla")) {
+            testo->insert(dato);
+        } else {
+            QKeyEvent tasto(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, dato);
+            QApplication::sendEvent(testo, &tasto);
+        }
+        QCOMPARE(testo->text(), atteso);
+        QCOMPARE(testo->cursorPosition(), cursoreAtteso);
+        for (const QList<QVariant>& cambio : cambi)
+            QVERIFY(NumeroCaratteri(cambio.at(0).toString()) <= 20);
+        if (atteso != prima)
+            QCOMPARE(cambi.last().at(0).toString(), atteso);
+        if (combo)
+            QCOMPARE(scelta.currentText(), atteso);
     }
 
     void TitoloFinestra()

@@ -4,6 +4,7 @@
 #include "support/Controlli.h"
 #include "support/Prova.h"
 #include "consultation/RegistroConsultazione.h"
+#include "common/Comuni.h"
 #include "consultation/CondizioneRicerca.h"
 #include "consultation/ElencoDocumenti.h"
 #include "data/Dati.h"
@@ -189,7 +190,8 @@ private slots:
     }
 
     // A filter takes no more than its column holds, so a pasted page of text searches, and finds
-    // nothing, instead of failing.
+    // nothing, instead of failing. It counts characters as the column does: one beyond the basic plane
+    // counts once and is never cut in half.
     void filtriNellaLarghezza_data()
     {
         QTest::addColumn<Motore>("motore");
@@ -197,16 +199,18 @@ private slots:
         QTest::addColumn<QString>("colonna");
         QTest::addColumn<QString>("testo");
         const QString accentate(32767, u'\u00E8');
+        const QString emoji = u'a' + QStringLiteral("\U0001F600").repeated(300);
         const struct
         {
             const char* filtro;
             const char* colonna;
             QString testo;
         } casi[] = {
-            {"txtOggetto", "Oggetto", accentate},         {"txtOggetto", "Oggetto", QString(1 << 20, u'x')},
-            {"cmbMittente", "Mittente", accentate},       {"cmbAutore", "Autore", accentate},
-            {"cmbRedattore", "Redattore", accentate},     {"cmbTipologia", "Tipologia", accentate},
-            {"cmbAttivita", "Attivita", accentate},
+            {"txtOggetto", "Oggetto", accentate},     {"txtOggetto", "Oggetto", QString(1 << 20, u'x')},
+            {"cmbMittente", "Mittente", accentate},   {"cmbAutore", "Autore", accentate},
+            {"cmbRedattore", "Redattore", accentate}, {"cmbTipologia", "Tipologia", accentate},
+            {"cmbAttivita", "Attivita", accentate},   {"txtOggetto", "Oggetto", emoji},
+            {"cmbMittente", "Mittente", emoji},
         };
         for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
             for (const auto& c : casi)
@@ -230,7 +234,8 @@ private slots:
             C<QComboBox>(filtro.toLatin1().constData())->setEditText(testo);
             rimasto = C<QComboBox>(filtro.toLatin1().constData())->currentText();
         }
-        QCOMPARE(rimasto, testo.left(LarghezzaColonna(QStringLiteral("TbDocumenti"), colonna).value_or(-1)));
+        QCOMPARE(rimasto, PrimiCaratteri(
+                              testo, LarghezzaColonna(QStringLiteral("TbDocumenti"), colonna).value_or(-1)));
         QVERIFY(m_finestra->Ricerca());
         QCOMPARE(DocumentiNellAlbero(), QList<int>{});
         QVERIFY2(m_dialoghi.Messaggi().isEmpty(), qPrintable(m_dialoghi.UltimoMessaggio()));

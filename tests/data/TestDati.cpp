@@ -255,6 +255,54 @@ private Q_SLOTS:
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true).toInt(), 0);
     }
 
+    // A half of a surrogate pair standing alone is no character: a bound text loses it before it reaches
+    // either engine, so what is stored is valid UTF-8 holding the whole characters around it, and a
+    // comparison looks for the same text on both engines (not for a "?" on one of them).
+    void mezziCaratteriTolti_data() { RigheMotori(); }
+    void mezziCaratteriTolti()
+    {
+        DATABASE_DELLA_RIGA();
+        const QChar alto(0xD83D), basso(0xDE00);
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString pulito = QStringLiteral("Rossi & Figli ") + emoji + emoji;
+        const QString rotto = QStringLiteral("Rossi") + alto + QStringLiteral(" & Figli ") + basso + emoji +
+                              alto + alto + emoji + basso;
+        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F1', ") + V(rotto) +
+                                 Sql("), ('F2', 'Verdi ?'), ('F3', NULL)"));
+        const auto descrizione = [](const char* codice) {
+            return ValoreSingolo(CnPrincipale,
+                                 Sql("SELECT Descrizione AS Elem FROM fornitori WHERE Codice = ") +
+                                     V(QString::fromLatin1(codice)));
+        };
+        QCOMPARE(descrizione("F1").toString(), pulito);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT length(Descrizione) AS Elem FROM fornitori WHERE "
+                                                 "Codice = 'F1'"))
+                     .toInt(),
+                 int(pulito.toUcs4().size()));
+        if (CnPrincipale.motore() == Motore::SQLite)
+            QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT hex(Descrizione) AS Elem FROM fornitori WHERE "
+                                                     "Codice = 'F1'"))
+                         .toString(),
+                     QString::fromLatin1(pulito.toUtf8().toHex().toUpper()));
+        const auto trovati = [](const Sql& condizione) {
+            QStringList codici;
+            Recordset rs;
+            ApriRecordset(rs, CnPrincipale,
+                          Sql("SELECT Codice FROM fornitori WHERE ") + condizione + Sql(" ORDER BY Codice"));
+            for (; !rs.Fine(); rs.Avanti())
+                codici << rs.Testo(QStringLiteral("Codice"));
+            return codici;
+        };
+        QCOMPARE(trovati(Sql("Descrizione = ") + V(rotto)), QStringList{"F1"});
+        QCOMPARE(trovati(Sql("Descrizione LIKE ") + V(QStringLiteral("%& Figli ") + basso + emoji + u'%')),
+                 QStringList{"F1"});
+        QCOMPARE(trovati(Sql("Descrizione = ") + V(QStringLiteral("Verdi ") + alto)), QStringList{});
+        // A text without any keeps what it was, a null one included.
+        Esegui(CnPrincipale,
+               Sql("UPDATE fornitori SET Descrizione = ") + V(QString()) + Sql(" WHERE Codice = 'F2'"));
+        QCOMPARE(trovati(Sql("Descrizione IS NULL")), (QStringList{"F2", "F3"}));
+    }
+
     // Replacing the tables is all or nothing: when the creation fails after the old tables were
     // dropped, the old ones are still there with their rows.
     void sostituzioneTuttoONiente_data() { RigheMotori(); }

@@ -176,22 +176,38 @@ private Q_SLOTS:
         QVERIFY(ColoreTesto(EtichettaModelli(*w, salvaSu)) != 0x0000FFu);
     }
 
-    // A name longer than the column: the box takes no more than the column holds, and the model is
-    // saved under the characters that fit instead of failing in the database.
-    void nomeTroppoLungo_data() { RigheMotori(); }
+    // The name box holds as many characters as the column (100), a character beyond the basic plane
+    // counting once and never cut in half; the model is saved under the characters that fit instead of
+    // failing in the database.
+    void nomeTroppoLungo_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("salvato");
+        const QString entra = QString(99, u'n') + u'è';
+        const QString emoji = QStringLiteral("\U0001F600");
+        PerMotore("99 lettere, una è e il resto",
+                  [&](QTestData& r) { r << entra + QStringLiteral(" e il resto") << entra; });
+        PerMotore("a e 60 emoji",
+                  [&](QTestData& r) { r << u'a' + emoji.repeated(60) << u'a' + emoji.repeated(60); });
+        PerMotore("a e 150 emoji",
+                  [&](QTestData& r) { r << u'a' + emoji.repeated(150) << u'a' + emoji.repeated(99); });
+    }
     void nomeTroppoLungo()
     {
         AMBIENTE();
+        QFETCH(QString, nome);
+        QFETCH(QString, salvato);
         Inserimento& w = Apri(0);
-        const QString entra = QString(99, u'n') + u'è';
-        RispostaNome risposta({entra + QStringLiteral(" e il resto")});
+        RispostaNome risposta({nome});
         a.dialoghi.Pulisci();
         w.Scheda(0).cmdSave->click();
         QCOMPARE(risposta.volte, 1);
         QCOMPARE(a.dialoghi.Messaggi().size(), 1);
         QCOMPARE(a.dialoghi.UltimoMessaggio(), Salvato);
-        QCOMPARE(Modelli(), QStringList{QStringLiteral("mariorossi|") + entra +
+        QCOMPARE(Modelli(), QStringList{QStringLiteral("mariorossi|") + salvato +
                                         QStringLiteral("|Offerta per l'impianto|0007-2007")});
+        QCOMPARE(w.Scheda(0).cmbModels->currentText(), salvato);
     }
 
     // A name the user already has: Yes overwrites the user's own model alone, No asks for a name
