@@ -1,5 +1,7 @@
 #include "data/Recordset.h"
 
+#include "data/Maiuscole.h"
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
@@ -13,10 +15,19 @@ Recordset RsPrincipale, RsSecondario, RsTerzo, RsQuarto;
 
 namespace {
 
-// Values as each engine stores them: SQLite keeps dates as ISO text and flags as integers.
+// Values as each engine stores them: SQLite keeps dates as ISO text and flags as integers. On
+// PostgreSQL text goes without the blanks at its end, as the schema keeps it there: citext ignores
+// case only, and the rule for text ignores those blanks too (data/Maiuscole.h).
 QVariant ValorePerMotore(const QVariant& valore, Motore motore)
 {
-    if (motore != Motore::SQLite || valore.isNull())
+    if (valore.isNull())
+        return valore;
+    if (motore == Motore::PostgreSQL && valore.typeId() == QMetaType::QString) {
+        const QString testo = valore.toString();
+        const QStringView senza = SenzaSpaziFinali(testo);
+        return senza.size() == testo.size() ? valore : QVariant(senza.toString());
+    }
+    if (motore != Motore::SQLite)
         return valore;
     switch (valore.typeId()) {
     case QMetaType::QDate: return valore.toDate().toString(Qt::ISODate);
