@@ -91,6 +91,7 @@ private Q_SLOTS:
         casi.append({"accento diverso", QStringLiteral("perche"), QStringLiteral("PERCHÉ"), false});
         casi.append({"tilde diversa", QStringLiteral("ñoño"), QStringLiteral("nono"), false});
         casi.append({"altra persona", QStringLiteral("mario rossi"), QStringLiteral("maria rossi"), false});
+        casi.append({"spazi finali", QStringLiteral("mario rossi  "), QStringLiteral("MARIO ROSSI"), true});
         // The final sigma is a letter of its own, as for PostgreSQL's lower().
         casi.append({"sigma finale", QStringLiteral("Παπαδόπουλος"), QStringLiteral("ΠΑΠΑΔΌΠΟΥΛΟΣ"), false});
         for (Motore m : {Motore::SQLite, Motore::PostgreSQL})

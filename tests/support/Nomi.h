@@ -21,5 +21,4 @@ inline const QList<NomeInDueModi> NomiInDueModi = {
     {"dieresi", QStringLiteral("Öztürk"), QStringLiteral("öZTÜRK")},
     {"apostrofo", QStringLiteral("gianni d'angelo"), QStringLiteral("Gianni D'Angelo")},
     {"i con il punto", QStringLiteral("İlker Yılmaz"), QStringLiteral("ilker yılmaz")},
-    {"spazi finali", QStringLiteral("mario rossi  "), QStringLiteral("MARIO ROSSI")},
 };
