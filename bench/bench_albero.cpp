@@ -291,11 +291,11 @@ int main(int argc, char* argv[])
             std::printf("%s: registro di %d documenti generato in %.1f s\n", qPrintable(nome), documenti,
                         t.nsecsElapsed() / 1e9);
             if (motore == Motore::SQLite) {
-                // What the first opening of an older register under the case rule costs once: its
-                // NOCASE indexes rebuilt.
+                // What the first opening of an older register under the rule for text costs once: its
+                // text indexes rebuilt.
                 t.restart();
-                Esegui(CnPrincipale, Sql("REINDEX NOCASE"));
-                std::printf("%s: indici NOCASE ricostruiti in %.2f s\n", qPrintable(nome), t.nsecsElapsed() / 1e9);
+                Esegui(CnPrincipale, Sql("REINDEX DOVI_NOCASE"));
+                std::printf("%s: indici dei testi ricostruiti in %.2f s\n", qPrintable(nome), t.nsecsElapsed() / 1e9);
             }
             for (const Vista& v : viste) {
                 // One unmeasured round each, so all start from a warm cache; the peak memory is read

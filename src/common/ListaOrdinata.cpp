@@ -1,5 +1,7 @@
 #include "common/ListaOrdinata.h"
 
+#include "data/Maiuscole.h"
+
 #include <algorithm>
 
 ListaOrdinata::ListaOrdinata(QWidget* parent) : QListWidget(parent)
@@ -18,7 +20,7 @@ void ListaOrdinata::Ordina()
         testi << item(i)->text();
     QStringList ordinati = testi;
     std::stable_sort(ordinati.begin(), ordinati.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
+        const int c = ConfrontaTesto(a, b);
         return c != 0 ? c < 0 : a < b;
     });
     if (ordinati != testi) {

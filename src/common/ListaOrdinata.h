@@ -2,8 +2,8 @@
 
 #include <QListWidget>
 
-// A list kept in alphabetical order regardless of letter case, as office users read names
-// ("laura bianchi" before "Segreteria"). Items hold their text only.
+// A list kept in alphabetical order under the rule for text (data/Maiuscole.h), as office users read
+// names ("laura bianchi" before "Segreteria"). Items hold their text only.
 class ListaOrdinata : public QListWidget
 {
     Q_OBJECT

@@ -2,7 +2,11 @@
 
 #include "data/Maiuscole.h"
 
+#include "data/ErroriDatabase.h"
+
 #include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QSqlDriver>
 #include <QString>
 #include <QVariant>
@@ -87,11 +91,11 @@ void Minuscole(sqlite3_context* ctx, int, sqlite3_value** argv)
         RestituisciTesto(ctx, TestoArgomento(argv[0]).toLower());
 }
 
-// NOCASE under the program's case rule (data/Maiuscole.h). SQLite's own NOCASE folds A-Z only, so
-// "élise martin" and "Élise Martin" were two users there and one on PostgreSQL. The collation keeps
-// its name: the schema declares it, and another tool (the sqlite3 shell) still opens the file with
-// its built-in one, which agrees with this one on ASCII text.
-int ConfrontaNocase(void*, int na, const void* a, int nb, const void* b)
+// The program's rule for text (data/Maiuscole.h) as a collation of its own name. SQLite's NOCASE folds
+// A-Z only; were the rule given that name, another tool opening the file (the sqlite3 shell, a backup
+// or report tool) would walk indexes built under the rule in its own order and read, change or delete
+// rows it did not name. Under a name of its own such a tool stops with "no such collation sequence".
+int ConfrontaRegola(void*, int na, const void* a, int nb, const void* b)
 {
     return ConfrontaTestoUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
 }
@@ -125,9 +129,6 @@ sqlite3* Maniglia(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(maniglia.data());
 }
 
-// user_version of a database whose NOCASE indexes are ordered under the rule.
-constexpr int VersioneRegolaMaiuscole = 1;
-
 } // namespace
 
 bool RegistraFunzioniSqlite(const QSqlDatabase& db)
@@ -136,7 +137,7 @@ bool RegistraFunzioniSqlite(const QSqlDatabase& db)
     if (!handle)
         return false;
     constexpr int flag = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_collation_v2(handle, "NOCASE", SQLITE_UTF8, nullptr, ConfrontaNocase, nullptr) ==
+    return sqlite3_create_collation_v2(handle, CollazioneRegola, SQLITE_UTF8, nullptr, ConfrontaRegola, nullptr) ==
                SQLITE_OK &&
            sqlite3_create_function(handle, "like", 2, flag, nullptr, Like, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function(handle, "like", 3, flag, nullptr, Like, nullptr, nullptr) == SQLITE_OK &&
@@ -147,55 +148,125 @@ bool RegistraFunzioniSqlite(const QSqlDatabase& db)
            sqlite3_create_function(handle, "lower", 1, flag, nullptr, Minuscole, nullptr, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// Runs one statement of the migration; false with SQLite's reason left on the handle.
+bool EseguiSqlite(sqlite3* handle, const QByteArray& istruzione)
+{
+    return sqlite3_exec(handle, istruzione.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool LeggiIntero(sqlite3* handle, const char* istruzione, int& valore)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool ok =
+        sqlite3_prepare_v2(handle, istruzione, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+    if (ok)
+        valore = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+// The values that the rule joins where a unique index of `tabella` admits one, e.g. "'Élise' e
+// 'élise '": SQLite names only the table and columns ("Utenti.Identifier").
+QString ValoriDoppi(sqlite3* handle, const QString& colonneFallite)
+{
+    // "UNIQUE constraint failed: Utenti.Identifier" or "...: DocInviati.Numero, DocInviati.Anno, ..."
+    QString tabella;
+    QStringList colonne;
+    for (const QString& parte : colonneFallite.split(u',')) {
+        const QStringList nomi = parte.trimmed().split(u'.');
+        if (nomi.size() != 2)
+            return {};
+        tabella = nomi.at(0);
+        colonne << nomi.at(1);
+    }
+    static const QRegularExpression semplice(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (const QString& nome : colonne + QStringList{tabella})
+        if (!semplice.match(nome).hasMatch())
+            return {};
+    // The indexes are those being rebuilt: the rows are read and grouped under the rule without them.
+    QStringList testi;
+    for (const QString& c : colonne)
+        testi << QStringLiteral("group_concat(quote(%1), ' e ')").arg(c);
+    const QByteArray istruzione = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED GROUP BY %3 HAVING COUNT(*) > 1 "
+                                                 "AND COUNT(DISTINCT CAST(%4 AS BLOB)) > 1 LIMIT 1")
+                                      .arg(testi.join(QStringLiteral(" || '; ' || ")), tabella,
+                                           colonne.join(QStringLiteral(", ")),
+                                           colonne.join(QStringLiteral(" || ")))
+                                      .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    QString valori;
+    if (sqlite3_prepare_v2(handle, istruzione.constData(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        valori = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return valori;
+}
+
+} // namespace
+
 bool IndiciSottoRegolaMaiuscole(const QSqlDatabase& db, QString& errore)
 {
     sqlite3* handle = Maniglia(db);
     if (!handle)
         return false;
-    const auto versione = [handle](int& v) {
-        sqlite3_stmt* st = nullptr;
-        bool ok = sqlite3_prepare_v2(handle, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-                  sqlite3_step(st) == SQLITE_ROW;
-        if (ok)
-            v = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        return ok;
-    };
     const auto fallito = [&] {
+        const int codice = sqlite3_extended_errcode(handle);
         const QString motivo = QString::fromUtf8(sqlite3_errmsg(handle));
-        // Two values that an older program kept apart, e.g. "Élise" and "élise" in Utenti, are one
-        // under the rule and cannot both stay where a value may occur once.
-        errore = sqlite3_extended_errcode(handle) == SQLITE_CONSTRAINT_UNIQUE
-                     ? QStringLiteral("Il database contiene due valori che differiscono solo per maiuscole e "
-                                      "minuscole dove ne è ammesso uno solo (%1): correggerne uno e riaprire il "
-                                      "database.")
-                           .arg(motivo)
-                     : QStringLiteral("Impossibile ricostruire gli indici del database: %1").arg(motivo);
+        if ((codice & 0xFF) == SQLITE_READONLY) {
+            // The same words as when the file cannot be written at any other step of the opening.
+            errore = SpiegaErrore(motivo, QString::number(codice));
+        } else if (codice == SQLITE_CONSTRAINT_UNIQUE) {
+            // Two values that an older program kept apart, e.g. "Élise" and "élise" in Utenti, are one
+            // under the rule and cannot both stay where a value may occur once.
+            const QString colonne = motivo.section(QStringLiteral(": "), 1);
+            const QString valori = ValoriDoppi(handle, colonne);
+            errore = QStringLiteral("Il database contiene due valori che differiscono solo per maiuscole e "
+                                    "minuscole o per spazi finali dove ne è ammesso uno solo (%1%2): correggerne "
+                                    "uno e riaprire il database.")
+                         .arg(colonne, valori.isEmpty() ? QString() : QStringLiteral(": ") + valori);
+        } else {
+            errore = QStringLiteral("Impossibile aggiornare il database alla regola di confronto dei testi: %1")
+                         .arg(motivo);
+        }
         return false;
     };
     int v = 0;
-    if (!versione(v))
+    if (!LeggiIntero(handle, "PRAGMA user_version", v))
         return fallito();
-    if (v >= VersioneRegolaMaiuscole)
+    if (v >= VersioneRegolaTesto)
         return true;
-    // An index built under SQLite's own NOCASE (by an older Dovi or by another tool) is ordered by
-    // ASCII folding only and would miss rows that the rule finds: the NOCASE indexes are rebuilt once,
-    // and the database remembers it. Two programs opening the file at once take turns.
-    if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        // A file that cannot be written is read as it is.
-        return sqlite3_errcode(handle) == SQLITE_READONLY ? true : fallito();
+    // A file of an older Dovi declares its text columns with SQLite's NOCASE (version 0: indexes in
+    // NOCASE's order; version 1: in the rule's order under NOCASE's name). Once, in one transaction,
+    // the columns take the rule's collation and every index on them is rebuilt in its order; a failure
+    // or a kill half-way leaves the file as it was, and the next opening tries again. Two programs
+    // opening the file at once take turns.
+    if (!EseguiSqlite(handle, "BEGIN IMMEDIATE"))
+        return fallito();
+    int schema = 0;
+    const QByteArray collazione = QByteArray("COLLATE ") + CollazioneRegola;
+    // SQLite's own way for a change that ALTER TABLE cannot make: the stored definitions are edited,
+    // the schema's version moves on so that every connection reads them again, and the indexes are
+    // rebuilt from the rows.
+    bool ok = LeggiIntero(handle, "PRAGMA user_version", v);
+    if (ok && v < VersioneRegolaTesto) {
+        ok = LeggiIntero(handle, "PRAGMA schema_version", schema) && EseguiSqlite(handle, "PRAGMA writable_schema = ON") &&
+             EseguiSqlite(handle, "UPDATE sqlite_master SET sql = replace(sql, 'COLLATE NOCASE', '" + collazione +
+                                "') WHERE type = 'table' AND instr(sql, 'COLLATE NOCASE') > 0") &&
+             EseguiSqlite(handle, "PRAGMA schema_version = " + QByteArray::number(schema + 1)) &&
+             EseguiSqlite(handle, "PRAGMA writable_schema = OFF") &&
+             // A statement that reads the schema makes the connection parse the new definitions; REINDEX
+             // by collation is compiled from the parsed ones and would otherwise find no index.
+             EseguiSqlite(handle, "SELECT count(*) FROM sqlite_master") &&
+             EseguiSqlite(handle, QByteArray("REINDEX ") + CollazioneRegola) &&
+             EseguiSqlite(handle, "PRAGMA user_version = " + QByteArray::number(VersioneRegolaTesto));
     }
-    const bool ok = versione(v) &&
-                    (v >= VersioneRegolaMaiuscole ||
-                     (sqlite3_exec(handle, "REINDEX NOCASE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                      sqlite3_exec(handle, QByteArray("PRAGMA user_version = " +
-                                                      QByteArray::number(VersioneRegolaMaiuscole))
-                                               .constData(),
-                                   nullptr, nullptr, nullptr) == SQLITE_OK)) &&
-                    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && EseguiSqlite(handle, "COMMIT");
     if (!ok) {
         fallito();
-        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        EseguiSqlite(handle, "PRAGMA writable_schema = OFF");
+        EseguiSqlite(handle, "ROLLBACK");
     }
     return ok;
 }

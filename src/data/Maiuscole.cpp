@@ -1,5 +1,6 @@
 #include "data/Maiuscole.h"
 
+#include <QChar>
 #include <QList>
 
 #include <cstring>
@@ -16,11 +17,46 @@ int Segno(qsizetype d)
     return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
 
+qsizetype LunghezzaSenzaSpazi(const char* testo, qsizetype n)
+{
+    // A blank is one byte in UTF-8 and never part of a longer character.
+    while (n > 0 && testo[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+// The folded letters of a text, as code points.
+QList<uint> Piegata(QStringView testo)
+{
+    QList<uint> lettere = SenzaSpaziFinali(testo).toUcs4();
+    for (uint& c : lettere)
+        c = MinuscolaRegola(c);
+    return lettere;
+}
+
 } // namespace
+
+char32_t MinuscolaRegola(char32_t c)
+{
+    // Qt keeps "İ" as it is, since its full lower case is two letters; its single-letter one, which
+    // the server applies, is "i".
+    if (c == U'\u0130')
+        return U'i';
+    return QChar::toLower(c);
+}
+
+QStringView SenzaSpaziFinali(QStringView testo)
+{
+    qsizetype n = testo.size();
+    while (n > 0 && testo.at(n - 1) == u' ')
+        --n;
+    return testo.first(n);
+}
 
 QString ChiaveTesto(QStringView testo)
 {
-    return testo.toString().toCaseFolded();
+    const QList<uint> lettere = Piegata(testo);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(lettere.constData()), lettere.size());
 }
 
 bool StessoTesto(QStringView a, QStringView b)
@@ -37,9 +73,11 @@ int ConfrontaTesto(QStringView a, QStringView b)
 
 int ConfrontaTestoUtf8(const char* a, qsizetype na, const char* b, qsizetype nb)
 {
-    // ASCII folds to ASCII (A-Z to a-z) and is never the folding of anything else outside ASCII but
-    // for a few letters (the Kelvin sign, the long s), which are not ASCII themselves: while both
-    // texts are ASCII the bytes decide, as the folded code points would.
+    na = LunghezzaSenzaSpazi(a, na);
+    nb = LunghezzaSenzaSpazi(b, nb);
+    // ASCII lowers to ASCII (A-Z to a-z), and outside ASCII only "İ" and the Kelvin sign lower to ASCII
+    // letters, which are not ASCII themselves: while both texts are ASCII the bytes decide, as the
+    // folded code points would.
     const qsizetype n = std::min(na, nb);
     qsizetype i = 0;
     for (; i < n; ++i) {
@@ -55,20 +93,21 @@ int ConfrontaTestoUtf8(const char* a, qsizetype na, const char* b, qsizetype nb)
     // One is an ASCII start of the other: the longer folds to something longer.
     if (i == n)
         return Segno(na - nb);
-    // From here on the rest is folded; UTF-8 bytes are ordered as their code points.
-    const QByteArray ra = QString::fromUtf8(a + i, na - i).toCaseFolded().toUtf8();
-    const QByteArray rb = QString::fromUtf8(b + i, nb - i).toCaseFolded().toUtf8();
+    // From here on the rest is folded and compared by code points.
+    const QList<uint> ra = Piegata(QString::fromUtf8(a + i, na - i));
+    const QList<uint> rb = Piegata(QString::fromUtf8(b + i, nb - i));
     const qsizetype m = std::min(ra.size(), rb.size());
-    if (const int c = std::memcmp(ra.constData(), rb.constData(), size_t(m)); c != 0)
-        return c < 0 ? -1 : 1;
+    for (qsizetype k = 0; k < m; ++k)
+        if (ra.at(k) != rb.at(k))
+            return ra.at(k) < rb.at(k) ? -1 : 1;
     return Segno(ra.size() - rb.size());
 }
 
 bool SomigliaTesto(QStringView testo, QStringView modello, char32_t escape)
 {
-    const QList<uint> t = testo.toString().toCaseFolded().toUcs4();
-    const QList<uint> m = modello.toString().toCaseFolded().toUcs4();
-    const uint fuga = escape ? QString::fromUcs4(&escape, 1).toCaseFolded().toUcs4().value(0) : 0;
+    const QList<uint> t = Piegata(testo);
+    const QList<uint> m = Piegata(modello);
+    const uint fuga = escape ? MinuscolaRegola(escape) : 0;
     // Greedy matching that returns to the last "%" on a mismatch: linear in most patterns, never
     // exponential.
     qsizetype it = 0, im = 0, stellaM = -1, stellaT = 0;

@@ -1,5 +1,7 @@
 #include "data/Recordset.h"
 
+#include "data/Maiuscole.h"
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
@@ -15,12 +17,22 @@ namespace {
 
 // Values as each engine stores them: SQLite keeps dates as ISO text and flags as integers. A text
 // loses any half of a surrogate pair standing alone (from a paste, another program, an old row), so what
-// is stored and compared is the same text on both engines.
+// is stored and compared is the same text on both engines. On PostgreSQL text also goes without the
+// blanks at its end, as the schema keeps it there: citext ignores case only, and the rule for text
+// ignores those blanks too (data/Maiuscole.h).
 QVariant ValorePerMotore(const QVariant& valore, Motore motore)
 {
-    if (valore.typeId() == QMetaType::QString)
-        return SenzaMezziCaratteri(valore.toString());
-    if (motore != Motore::SQLite || valore.isNull())
+    if (valore.isNull())
+        return valore;
+    if (valore.typeId() == QMetaType::QString) {
+        const QString testo = SenzaMezziCaratteri(valore.toString());
+        const QStringView senza = SenzaSpaziFinali(testo);
+        // A text of blanks only becomes the empty text, not Null.
+        return motore == Motore::PostgreSQL && senza.size() != testo.size()
+                   ? QVariant(QString(testo.constData(), senza.size()))
+                   : QVariant(testo);
+    }
+    if (motore != Motore::SQLite)
         return valore;
     switch (valore.typeId()) {
     case QMetaType::QDate: return valore.toDate().toString(Qt::ISODate);

@@ -1,5 +1,7 @@
 #include "data/Schema.h"
 
+#include "data/FunzioniSqlite.h"
+#include "data/Maiuscole.h"
 #include "data/Recordset.h"
 
 #include <QLocale>
@@ -212,7 +214,7 @@ QString TipoSql(const Colonna& c, Motore motore)
     case T::Chiave:
     case T::Intero: return QStringLiteral("integer");
     case T::Numero: return QStringLiteral("numeric");
-    case T::Testo: return pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE");
+    case T::Testo: return pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE ") + QLatin1String(CollazioneRegola);
     case T::Data: return pg ? QStringLiteral("date") : QStringLiteral("TEXT");
     case T::Oggetto: return pg ? QStringLiteral("oid") : QStringLiteral("BLOB");
     }
@@ -250,6 +252,52 @@ const QString FunzioneScollega = QStringLiteral(
     "  END IF;\n"
     "  RETURN NULL;\n"
     "END $$");
+
+// citext ignores case but not the blanks at the end, which the rule for text ignores too: on
+// PostgreSQL stored text is kept without them, whoever writes it (the program, psql, another tool),
+// so that comparing stored values follows the rule; the program binds its own values without them.
+QStringList IstruzioniSpaziFinali(const Tabella& t)
+{
+    QStringList assegnazioni;
+    for (const Colonna& c : t.colonne)
+        if (c.tipo == T::Testo)
+            assegnazioni << QStringLiteral("  NEW.%1 := rtrim(NEW.%1, ' ');\n").arg(c.nome);
+    if (assegnazioni.isEmpty())
+        return {};
+    const QString funzione = QStringLiteral("dovi_spazi_%1").arg(t.nome.toLower());
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n%2"
+                           "  RETURN NEW;\nEND $$")
+                .arg(funzione, assegnazioni.join(QString())),
+            QStringLiteral("CREATE TRIGGER %1_spazi BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION %2()")
+                .arg(t.nome, funzione)};
+}
+
+// Whether the server's lower() takes every letter that has a case where the program's rule takes it;
+// the empty text when it does, otherwise a few letters that differ, e.g. "'İ' diventa 'i̇' e non 'i'".
+QString LettereDiverseDalServer(Connessione& cn)
+{
+    QStringList lettere;
+    QStringList attese;
+    for (char32_t c = 0x41; c <= 0x1FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char32_t minuscola = MinuscolaRegola(c);
+        if (minuscola == c && QChar::toUpper(c) == c)
+            continue;
+        lettere << QString::fromUcs4(&c, 1);
+        attese << QString::fromUcs4(&minuscola, 1);
+    }
+    // One letter between blanks: no letter takes another form from its neighbours (the final sigma).
+    const QStringList date =
+        ValoreSingolo(cn, Sql("SELECT lower(") + V(lettere.join(u' ')) + Sql(") AS Elem")).toString().split(u' ');
+    QStringList diverse;
+    for (qsizetype i = 0; i < lettere.size() && diverse.size() < 3; ++i) {
+        const QString data = date.value(i);
+        if (data != attese.at(i))
+            diverse << QStringLiteral("'%1' diventa '%2' e non '%3'").arg(lettere.at(i), data, attese.at(i));
+    }
+    return diverse.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -301,6 +349,8 @@ QStringList IstruzioniSchema(Motore motore)
                               .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), t.nome)
                               .arg(++n)
                               .arg(i.colonne.join(QStringLiteral(", ")));
+        if (pg)
+            istruzioni << IstruzioniSpaziFinali(t);
         if (pg && std::any_of(t.colonne.begin(), t.colonne.end(),
                               [](const Colonna& c) { return c.tipo == T::Oggetto; }))
             istruzioni << QStringLiteral("CREATE TRIGGER %1_oggetto AFTER UPDATE OR DELETE ON %1 "
@@ -331,13 +381,24 @@ void CreaSchema(Connessione& cn, bool sostituisci, int attesaMassimaMs)
         throw ErroreDatabase(QStringLiteral("Il database contiene già le tabelle di Dovi."));
     // citext folds letters as the database's character type says; under "C" it folds A-Z only, and
     // "Élise" and "élise" would be two users here and one on SQLite.
-    if (cn.motore() == Motore::PostgreSQL &&
-        !ValoreSingolo(cn, Sql("SELECT lower('ÀÉÑÖ') = 'àéñö' AS Elem")).toBool())
-        throw ErroreDatabase(
-            QStringLiteral("Il database usa il tipo di caratteri '%1' (LC_CTYPE), con cui maiuscole e minuscole "
-                           "si confrontano solo per le lettere A-Z: non è stato cambiato nulla. Creare il "
-                           "database con un LC_CTYPE UTF-8 (per esempio 'C.UTF-8' o 'it_IT.UTF-8') e riprovare.")
-                .arg(ValoreSingolo(cn, Sql("SELECT current_setting('lc_ctype') AS Elem")).toString()));
+    if (cn.motore() == Motore::PostgreSQL) {
+        const auto tipo = [&] { return ValoreSingolo(cn, Sql("SELECT current_setting('lc_ctype') AS Elem")).toString(); };
+        if (!ValoreSingolo(cn, Sql("SELECT lower('ÀÉÑÖ') = 'àéñö' AS Elem")).toBool())
+            throw ErroreDatabase(
+                QStringLiteral("Il database usa il tipo di caratteri '%1' (LC_CTYPE), con cui maiuscole e minuscole "
+                               "si confrontano solo per le lettere A-Z: non è stato cambiato nulla. Creare il "
+                               "database con un LC_CTYPE UTF-8 (per esempio 'C.UTF-8' o 'it_IT.UTF-8') e riprovare.")
+                    .arg(tipo()));
+        // A Turkish character type, or the ICU provider, takes some letters elsewhere than the program
+        // does: the same two names would be one person for the server and two for the program.
+        if (const QString diverse = LettereDiverseDalServer(cn); !diverse.isEmpty())
+            throw ErroreDatabase(
+                QStringLiteral("Il database usa regole per maiuscole e minuscole (LC_CTYPE '%1') diverse da quelle "
+                               "di Dovi per alcune lettere (%2): non è stato cambiato nulla. Creare il database con "
+                               "il fornitore di regole locali libc e un LC_CTYPE UTF-8 (per esempio 'C.UTF-8' o "
+                               "'it_IT.UTF-8') e riprovare.")
+                    .arg(tipo(), diverse));
+    }
     // Dropping and creating in one transaction: a failure or a kill half-way leaves the old tables.
     Transazione t(cn);
     QStringList daTogliere;
@@ -371,6 +432,9 @@ void CreaSchema(Connessione& cn, bool sostituisci, int attesaMassimaMs)
     }
     for (const QString& istruzione : IstruzioniSchema(cn.motore()))
         Esegui(cn, Sql(istruzione));
+    // A new file is under the rule for text from the start: nothing to bring over at its opening.
+    if (cn.motore() == Motore::SQLite)
+        Esegui(cn, Sql(QStringLiteral("PRAGMA user_version = %1").arg(VersioneRegolaTesto)));
     t.Conferma();
 }
 

@@ -94,7 +94,7 @@ QString Componi(const QList<QStringList>& voci)
 void InserisciOrdinato(QListWidget* lista, QListWidgetItem* voce)
 {
     int riga = 0;
-    while (riga < lista->count() && lista->item(riga)->text().compare(voce->text(), Qt::CaseInsensitive) <= 0)
+    while (riga < lista->count() && ConfrontaTesto(lista->item(riga)->text(), voce->text()) <= 0)
         ++riga;
     lista->insertItem(riga, voce);
 }

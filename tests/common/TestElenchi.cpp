@@ -103,7 +103,8 @@ private Q_SLOTS:
         const QString distribuzione = QStringLiteral("Rossi \u00F7 Urgente \u00F7 Letto - Verdi \u00F7 Per conoscenza \u00F7 Non letto");
         RiempiLista(&lista, CnPrincipale, utenti, distribuzione); // the statement wins
         QCOMPARE(lista.count(), 2);
-        QCOMPARE(lista.item(0)->text(), QStringLiteral(" Bianchi "));
+        // PostgreSQL keeps stored text without the blanks at its end.
+        QCOMPARE(lista.item(0)->text(), motore == Motore::PostgreSQL ? QStringLiteral(" Bianchi") : QStringLiteral(" Bianchi "));
         RiempiLista(&lista, CnPrincipale, Sql(), distribuzione);
         QCOMPARE(lista.count(), 2);
         QCOMPARE(lista.item(1)->text(), QStringLiteral("Verdi - Per conoscenza - Non letto"));

@@ -1,4 +1,5 @@
 #include "data/Dati.h"
+#include "data/FunzioniSqlite.h"
 #include "data/Maiuscole.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
@@ -7,6 +8,10 @@
 #include "support/Prova.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
@@ -69,9 +74,9 @@ private Q_SLOTS:
                  QStringLiteral("F1"));
     }
 
-    // One rule for letter case: two texts are one when they are equal under Unicode case folding, in
-    // the program and in every kind of comparison of both engines, indexes included; other texts stay
-    // apart.
+    // One rule for text: two texts are one when they are equal letter by letter in lower case and
+    // without blanks at their end, in the program and in every kind of comparison of both engines,
+    // indexes included; other texts stay apart.
     void regolaMaiuscole_data()
     {
         QTest::addColumn<Motore>("motore");
@@ -86,6 +91,9 @@ private Q_SLOTS:
         casi.append({"accento diverso", QStringLiteral("perche"), QStringLiteral("PERCHÉ"), false});
         casi.append({"tilde diversa", QStringLiteral("ñoño"), QStringLiteral("nono"), false});
         casi.append({"altra persona", QStringLiteral("mario rossi"), QStringLiteral("maria rossi"), false});
+        casi.append({"spazi finali", QStringLiteral("mario rossi  "), QStringLiteral("MARIO ROSSI"), true});
+        // The final sigma is a letter of its own, as for PostgreSQL's lower().
+        casi.append({"sigma finale", QStringLiteral("Παπαδόπουλος"), QStringLiteral("ΠΑΠΑΔΌΠΟΥΛΟΣ"), false});
         for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
             for (const auto& [caso, primo, secondo, uguali] : casi)
                 QTest::newRow(qPrintable(NomeMotore(m) + u':' + QString::fromUtf8(caso)))
@@ -159,12 +167,16 @@ private Q_SLOTS:
     void indiciRicostruitiUnaVolta_data()
     {
         QTest::addColumn<QStringList>("aggiunti");
-        QTest::newRow("ordine cambiato") << QStringList();
-        QTest::newRow("due grafie di un nome") << QStringList{QStringLiteral("ÉLISE MARTIN")};
+        QTest::addColumn<QString>("doppi");
+        QTest::newRow("ordine cambiato") << QStringList() << QString();
+        QTest::newRow("due grafie di un nome")
+            << QStringList{QStringLiteral("ÉLISE MARTIN")} << QStringLiteral("'élise martin' e 'ÉLISE MARTIN'");
+        QTest::newRow("spazi finali") << QStringList{QStringLiteral("Zeno  ")} << QStringLiteral("'Zeno' e 'Zeno  '");
     }
     void indiciRicostruitiUnaVolta()
     {
         QFETCH(QStringList, aggiunti);
+        QFETCH(QString, doppi);
         QTemporaryDir cartella;
         const QString file = cartella.filePath(QStringLiteral("vecchio.db"));
         {
@@ -193,6 +205,8 @@ private Q_SLOTS:
             QVERIFY2(CnPrincipale.UltimoErrore().startsWith(QStringLiteral(
                          "Il database contiene due valori che differiscono solo per maiuscole e minuscole")),
                      qPrintable(CnPrincipale.UltimoErrore()));
+            QVERIFY2(CnPrincipale.UltimoErrore().contains(QStringLiteral("Utenti.Identifier: ") + doppi),
+                     qPrintable(CnPrincipale.UltimoErrore()));
             QSqlDatabase vecchio = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vecchio"));
             vecchio.setDatabaseName(file);
             QVERIFY(vecchio.open());
@@ -201,6 +215,8 @@ private Q_SLOTS:
             QCOMPARE(q.value(0).toInt(), 9);
             QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
             QCOMPARE(q.value(0).toInt(), 0);
+            QVERIFY(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Utenti'")) && q.next());
+            QVERIFY(q.value(0).toString().contains(QStringLiteral("COLLATE NOCASE")));
             q.finish();
             vecchio.close();
             vecchio = QSqlDatabase();
@@ -210,7 +226,9 @@ private Q_SLOTS:
         QVERIFY2(ApriConnessione(CnPrincipale, QString(), QStringLiteral("SQLite"), stringa),
                  qPrintable(CnPrincipale.UltimoErrore()));
         const auto guard = qScopeGuard([] { ChiudiConnessione(CnPrincipale); });
-        QCOMPARE(versione(), 1);
+        QCOMPARE(versione(), VersioneRegolaTesto);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT sql AS Elem FROM sqlite_master WHERE name = 'Utenti'")).toString(),
+                 QStringLiteral("CREATE TABLE Utenti (ID integer, Identifier TEXT COLLATE DOVI_NOCASE)"));
         for (const QString& nome : {QStringLiteral("élise martin"), QStringLiteral("zeno"), QStringLiteral("öztürk"),
                                     QStringLiteral("ÑOÑO"), QStringLiteral("Adele")})
             QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM Utenti INDEXED BY ix_Utenti_1 "
@@ -222,7 +240,122 @@ private Q_SLOTS:
         ChiudiConnessione(CnPrincipale);
         // Later openings find the number and rebuild nothing.
         QVERIFY(ApriConnessione(CnPrincipale, QString(), QStringLiteral("SQLite"), stringa));
-        QCOMPARE(versione(), 1);
+        QCOMPARE(versione(), VersioneRegolaTesto);
+    }
+
+    // Another program on the same file (the sqlite3 shell) has not the rule: a statement that would
+    // compare under it stops with an error instead of walking an index in another order and changing
+    // rows it did not name; reading rows without comparing text still works.
+    void altriProgrammiSulFile()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("sqlite3 shell missing");
+        DatabaseProva db(Motore::SQLite);
+        QVERIFY(db.Pronto());
+        const QStringList nomi = {QStringLiteral("élise martin"), QStringLiteral("Émile Zola"), QStringLiteral("Zeno"),
+                                  QStringLiteral("öztürk"), QStringLiteral("Ève"), QStringLiteral("adele")};
+        for (int i = 0; i < nomi.size(); ++i)
+            Esegui(CnPrincipale, Sql("INSERT INTO Utenti (ID, Identifier) VALUES (") + V(i + 1) + Sql(", ") +
+                                     V(nomi.at(i)) + Sql(")"));
+        const QString file = CnPrincipale.Database().databaseName();
+        const auto shell = [&](const QString& istruzione) {
+            QProcess p;
+            p.start(QStringLiteral("sqlite3"), {file, istruzione});
+            p.waitForFinished(10000);
+            return std::pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+        };
+        for (const QString& istruzione :
+             {QStringLiteral("DELETE FROM Utenti WHERE Identifier = 'Émile Zola'"),
+              QStringLiteral("UPDATE Utenti SET Titolo = 'x' WHERE Identifier = 'Émile Zola'"),
+              QStringLiteral("SELECT ID FROM Utenti WHERE Identifier = 'élise martin'"),
+              QStringLiteral("INSERT INTO Utenti (ID, Identifier) VALUES (9, 'ÉLISE MARTIN')")}) {
+            const auto [codice, detto] = shell(istruzione);
+            QVERIFY2(codice != 0 && detto.contains(QStringLiteral("no such collation sequence: DOVI_NOCASE")),
+                     qPrintable(istruzione + u'\n' + detto));
+        }
+        QCOMPARE(shell(QStringLiteral("SELECT COUNT(*) FROM Utenti NOT INDEXED")), std::pair(0, QStringLiteral("6\n")));
+        QCOMPARE(shell(QStringLiteral("SELECT Identifier FROM Utenti WHERE ID = 2")),
+                 std::pair(0, QStringLiteral("Émile Zola\n")));
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM Utenti"), true).toInt(), 6);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT ID AS Elem FROM Utenti WHERE Identifier = 'ÉMILE ZOLA'"), true)
+                     .toInt(),
+                 2);
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A file that cannot be written and still has to be brought under the rule is refused with the
+    // same words whatever its journal, and it stays as it was.
+    void fileNonScrivibile_data()
+    {
+        QTest::addColumn<QString>("giornale");
+        QTest::addColumn<int>("versione");
+        QTest::newRow("delete, da aggiornare") << QStringLiteral("DELETE") << 0;
+        QTest::newRow("wal, da aggiornare") << QStringLiteral("WAL") << 0;
+    }
+    void fileNonScrivibile()
+    {
+        QFETCH(QString, giornale);
+        QFETCH(int, versione);
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(QStringLiteral("chiuso.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("chiuso"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(giornale)));
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Utenti (ID integer, Identifier TEXT COLLATE NOCASE)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Utenti VALUES (1, 'mrossi')")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(versione)));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("chiuso"));
+        // Even root cannot write an immutable file.
+        const auto attributo = [&](const char* segno) {
+            return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(segno), file}) == 0;
+        };
+        if (!attributo("+i"))
+            QSKIP("the file system cannot make a file immutable");
+        const auto guard = qScopeGuard([&] { attributo("-i"); });
+        const QByteArray prima = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!ApriConnessione(CnPrincipale, QString(), QStringLiteral("SQLite"),
+                                 QStringLiteral("Provider=SQLite;Data Source=") + file));
+        QCOMPARE(CnPrincipale.UltimoErrore().section(u'\n', 0, 0),
+                 QStringLiteral("Permesso negato: l'utente non ha i diritti necessari sul database."));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), prima);
+    }
+
+    // Text that another program stored with blanks at its end is the same text for the program, on
+    // both engines: found, and one person with the same name without them.
+    void spaziFinaliDiAltriProgrammi_data() { RigheMotori(); }
+    void spaziFinaliDiAltriProgrammi()
+    {
+        DATABASE_DELLA_RIGA();
+        // Written past the data layer, as another tool would.
+        QSqlQuery q(CnPrincipale.Database());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Utenti (ID, Identifier) VALUES (1, 'mrossi  ')")));
+        const auto conta = [](const QString& nome) {
+            return ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM Utenti WHERE Identifier = ") + V(nome),
+                                 true)
+                .toInt();
+        };
+        QCOMPARE(conta(QStringLiteral("MROSSI")), 1);
+        QCOMPARE(conta(QStringLiteral("mrossi ")), 1);
+        QCOMPARE(conta(QStringLiteral(" mrossi")), 0);
+        QVERIFY(StessoTesto(u"mrossi  ", u"MROSSI"));
+        QVERIFY(!StessoTesto(u" mrossi", u"mrossi"));
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM Utenti WHERE Identifier = 'MRossi'"), true)
+                     .toInt(),
+                 1);
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO Utenti (ID, Identifier) VALUES (2, 'MROSSI')")));
+        QVERIFY(StessoTesto(ValoreSingolo(CnPrincipale, Sql("SELECT Identifier AS Elem FROM Utenti")).toString(),
+                            QStringLiteral("MROSSI")));
     }
 
     // A text holding a NUL is refused with one clear message on both engines, in writes and in

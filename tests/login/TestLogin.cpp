@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -159,6 +160,8 @@ private slots:
     void accessoDigitato();
     void accessoPerOgniNome_data();
     void accessoPerOgniNome();
+    void accessoAutomaticoSpaziFinali_data() { RigheMotori(); }
+    void accessoAutomaticoSpaziFinali();
     void cambiaUtenteChiedeSempre_data() { RigheMotori(); }
     void cambiaUtenteChiedeSempre();
     void cambiaUtenteSenzaDatabase_data() { RigheMotori(); }
@@ -356,6 +359,19 @@ void TestLogin::accessoPerOgniNome()
     QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
     QVERIFY(MenuMostrato());
     QCOMPARE(UtenteCorrente, nome);
+}
+
+// A login name that another tool stored with blanks at its end is the same name: the unit's member
+// is logged in at start as usual.
+void TestLogin::accessoAutomaticoSpaziFinali()
+{
+    AMBIENTE_DELLA_RIGA(Ambiente, QStringLiteral("mrossi"));
+    AggiungiUtente(1, QStringLiteral("mrossi"), QStringLiteral("ITM"), HashProva());
+    QSqlQuery altroProgramma(CnPrincipale.Database());
+    QVERIFY(altroProgramma.exec(QStringLiteral("UPDATE Utenti SET Identifier = 'mrossi  ' WHERE ID = 1")));
+    Avvia();
+    QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+    QVERIFY(MenuMostrato());
 }
 
 void TestLogin::cambiaUtenteChiedeSempre()

@@ -20,4 +20,5 @@ inline const QList<NomeInDueModi> NomiInDueModi = {
     {"tilde", QStringLiteral("Ñoño"), QStringLiteral("ñOÑO")},
     {"dieresi", QStringLiteral("Öztürk"), QStringLiteral("öZTÜRK")},
     {"apostrofo", QStringLiteral("gianni d'angelo"), QStringLiteral("Gianni D'Angelo")},
+    {"i con il punto", QStringLiteral("İlker Yılmaz"), QStringLiteral("ilker yılmaz")},
 };

@@ -516,23 +516,31 @@ void TestDoviDb::soloLettereAscii_data()
 {
     QTest::addColumn<Motore>("motore");
     QTest::addColumn<bool>("demo");
-    QTest::newRow("PostgreSQL/tabelle") << Motore::PostgreSQL << false;
-    QTest::newRow("PostgreSQL/demo") << Motore::PostgreSQL << true;
+    QTest::addColumn<QString>("regole");
+    QTest::addColumn<QString>("detto");
+    const QString soloAscii = QStringLiteral("LC_CTYPE 'C' LC_COLLATE 'C'");
+    QTest::newRow("PostgreSQL/tabelle") << Motore::PostgreSQL << false << soloAscii << QStringLiteral("'C'");
+    QTest::newRow("PostgreSQL/demo") << Motore::PostgreSQL << true << soloAscii << QStringLiteral("'C'");
+    // ICU takes "İ" to "i" and a combining dot, where the program takes it to "i".
+    QTest::newRow("PostgreSQL/ICU") << Motore::PostgreSQL << false
+                                    << QStringLiteral("LOCALE_PROVIDER icu ICU_LOCALE 'und' LOCALE 'C.UTF-8'")
+                                    << QStringLiteral("'İ' diventa");
 }
 
 // A PostgreSQL database whose character type folds A-Z only would tell "Élise" and "élise" apart,
-// which SQLite under the program's rule takes as one: the tables are not made there, with a message
-// that says why and what to do.
+// which SQLite under the program's rule takes as one, and one under ICU takes "İlker" and "ilker"
+// apart: the tables are not made there, with a message that says why and what to do.
 void TestDoviDb::soloLettereAscii()
 {
     MOTORE_DELLA_RIGA();
     QFETCH(bool, demo);
+    QFETCH(QString, regole);
+    QFETCH(QString, detto);
     Bersaglio b(motore);
-    QVERIFY(b.SulServer(
-        QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LC_CTYPE 'C' LC_COLLATE 'C'").arg(b.nome)));
+    QVERIFY(b.SulServer(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 %2").arg(b.nome, regole)));
     const Esito e = DoviDb(b.Argomenti(QStringLiteral("crea"), demo ? QStringList{QStringLiteral("--demo")} : QStringList{}));
     QCOMPARE(e.codice, 1);
-    QVERIFY2(e.err.contains(QStringLiteral("LC_CTYPE")) && e.err.contains(QStringLiteral("'C'")), qPrintable(e.err));
+    QVERIFY2(e.err.contains(QStringLiteral("LC_CTYPE")) && e.err.contains(detto), qPrintable(e.err));
     QVERIFY(b.Apri());
     QVERIFY(b.cn.Database().tables().isEmpty());
 }
