@@ -670,10 +670,10 @@ void CompressioneRapida(Connessione& cn)
     rs.Chiudi();
 }
 
-void FileVuoto(const QString& percorso)
+// An empty file is refused like an unreadable or oversized one, with the same message form.
+ErroreDatabase FileVuoto(const QString& percorso)
 {
-    Dialoghi::Corrente().Messaggio(QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(percorso),
-                                   TitoloErrore, Icona::Esclamazione);
+    return ErroreDatabase(QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(percorso));
 }
 
 } // namespace
@@ -738,10 +738,8 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
         if (!prova.open(QIODevice::ReadOnly))
             throw ErroreDatabase(
                 QStringLiteral("Impossibile leggere il file '%1': %2").arg(percorso, prova.errorString()));
-        if (prova.size() == 0) {
-            FileVuoto(percorso);
-            return false;
-        }
+        if (prova.size() == 0)
+            throw FileVuoto(percorso);
         ControllaDimensione(cn, percorso, prova.size());
         prova.close();
         const ImpostazioniDiMemorizzazione impostazioni(cn);
@@ -767,8 +765,7 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
         if (!CaricaFileInCampo(cn, percorso, nome, k)) {
             if (!QFileInfo::exists(percorso))
                 throw ErroreDatabase(QStringLiteral("Impossibile leggere il file '%1'").arg(percorso));
-            FileVuoto(percorso);
-            return false;
+            throw FileVuoto(percorso);
         }
         transazione.Conferma();
         return true;

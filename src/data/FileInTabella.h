@@ -19,9 +19,9 @@ extern std::function<void(qint64 dimensione)> OsservatoreBlocchi;
 
 // Stores the file into the row `chiave` (NrProtocollo) of the table, with its extension in TipoDoc.
 // For TbBinary the document's row is replaced first (inside the same transaction), named with the
-// document's protocol label. False when the row does not exist; an empty file is refused with a
-// message, and an error shows "Errore imprevisto: ..."; either way nothing changes and the result is
-// false.
+// document's protocol label. False when the row does not exist; a file that cannot be read, is empty
+// or is too large, and any error, show "Errore imprevisto: ..."; either way nothing changes and the
+// result is false.
 bool SalvaFileInTabella(const QString& percorso, const QString& estensione, const QString& tabella,
                         const QString& chiave, Connessione& cn = CnPrincipale);
 

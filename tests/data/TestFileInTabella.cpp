@@ -218,8 +218,8 @@ private Q_SLOTS:
             QCOMPARE(OggettiPostgres(motore), 1);
     }
 
-    // An empty file is refused with a message: false, and the document keeps its row, its file and its
-    // type.
+    // An empty file is refused with the message of every refused file: false, and the document keeps its
+    // row, its file and its type.
     void fileVuoto_data() { RigheMotori(); }
     void fileVuoto()
     {
@@ -235,9 +235,10 @@ private Q_SLOTS:
                                     QStringLiteral("tbBinary"), QString::number(nr)));
         QCOMPARE(m_dialoghi.mostrati.size(), 1);
         QCOMPARE(m_dialoghi.UltimoMessaggio(),
-                 QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(dir.filePath(QStringLiteral("vuoto.pdf"))));
+                 QStringLiteral("Errore imprevisto: Il file '%1' è vuoto e non è stato salvato.")
+                     .arg(dir.filePath(QStringLiteral("vuoto.pdf"))));
         QCOMPARE(m_dialoghi.mostrati.first().titolo, QStringLiteral("Errore:"));
-        QCOMPARE(m_dialoghi.mostrati.first().icona, Icona::Esclamazione);
+        QCOMPARE(m_dialoghi.mostrati.first().icona, Icona::Critica);
         QCOMPARE(RigheBinary(nr), 1);
         QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
                  QStringLiteral("doc"));
@@ -339,6 +340,7 @@ private Q_SLOTS:
         QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("vuoto.dot")), QStringLiteral("ott"),
                                     QStringLiteral("tbModelli"), QString::number(chiave)));
         QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        QVERIFY(m_dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Errore imprevisto: ")));
         QVERIFY(m_dialoghi.UltimoMessaggio().endsWith(QStringLiteral("vuoto.dot' è vuoto e non è stato salvato.")));
         QCOMPARE(
             Colonna(QStringLiteral("SELECT TipoDoc FROM tbModelli WHERE NrProtocollo = "), chiave).toString(),

@@ -587,9 +587,12 @@ private Q_SLOTS:
         const BoxMostrato errore = a.dialoghi.Messaggi().last();
         QCOMPARE(errore.titolo, QStringLiteral("Errore:"));
         if (vuoto)
-            QCOMPARE(errore.testo, QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(nuovo));
+            QCOMPARE(
+                errore.testo,
+                QStringLiteral("Errore imprevisto: Il file '%1' è vuoto e non è stato salvato.").arg(nuovo));
         else
             QVERIFY2(errore.testo.startsWith(QStringLiteral("Errore imprevisto: ")), qPrintable(errore.testo));
+        QCOMPARE(errore.icona, Icona::Critica);
         QCOMPARE(FileArchiviato(cartella, ChiaveDocumento), QByteArray("il pdf archiviato"));
         QCOMPARE(Righe(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = 5")), QStringList{"pdf"});
         QCOMPARE(doc.ControlloCorrente.TipoDoc, QStringLiteral("pdf"));
