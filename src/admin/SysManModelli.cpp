@@ -269,13 +269,21 @@ void SysManModelli::cmdAssocia_Click()
 
     // The store reports its own failures; without a stored file nothing more is written.
     const QString estensione = UltimoElemento(QFileInfo(file).fileName(), QStringLiteral("."));
-    if (!SalvaFileInTabella(file, estensione, TabellaModelli, numero))
+    const EsitoSalvataggio esito = SalvaFileInTabella(file, estensione, TabellaModelli, numero);
+    if (esito.RigaAssente()) {
+        // Deleted from another workstation meanwhile: said as "Visualizza" says it, and the list below
+        // shows it gone.
+        Dialoghi::Corrente().Messaggio(QStringLiteral("Il modello non esiste."), TitoloErrore,
+                                       Icona::Critica);
+    } else if (!esito) {
         return;
-    try {
-        Esegui(CnPrincipale, Sql("UPDATE tbModelli SET DataRevisione = ? WHERE NrProtocollo = ?",
-                                 {DataOraCorrente(), numero.toLongLong()}));
-    } catch (const ErroreDatabase&) {
-        // The file is stored; a revision stamp that could not be written is skipped.
+    } else {
+        try {
+            Esegui(CnPrincipale, Sql("UPDATE tbModelli SET DataRevisione = ? WHERE NrProtocollo = ?",
+                                     {DataOraCorrente(), numero.toLongLong()}));
+        } catch (const ErroreDatabase&) {
+            // The file is stored; a revision stamp that could not be written is skipped.
+        }
     }
     try {
         RiempiDiNuovo();

@@ -670,10 +670,25 @@ void CompressioneRapida(Connessione& cn)
     rs.Chiudi();
 }
 
-void FileVuoto(const QString& percorso)
+// An empty file is refused like an unreadable or oversized one, with the same message form.
+ErroreDatabase FileVuoto(const QString& percorso)
 {
-    Dialoghi::Corrente().Messaggio(QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(percorso),
-                                   TitoloErrore, Icona::Esclamazione);
+    return ErroreDatabase(QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(percorso));
+}
+
+// Whether the document is in the register; on PostgreSQL its row stays there until the transaction ends
+// (the key-share lock that a foreign key takes: a removal waits, a transmission does not). On SQLite the
+// write transaction already keeps every other writer out.
+bool DocumentoNelRegistro(Connessione& cn, qint64 chiave)
+{
+    Sql sql = Sql("SELECT NrProtocollo FROM TbDocumenti WHERE NrProtocollo = ") + V(chiave);
+    if (cn.motore() == Motore::PostgreSQL)
+        sql += Sql(" FOR KEY SHARE");
+    Recordset rs;
+    ApriRecordset(rs, cn, sql);
+    const bool presente = !rs.Fine();
+    rs.Chiudi();
+    return presente;
 }
 
 } // namespace
@@ -726,9 +741,10 @@ bool CaricaFileInCampo(Connessione& cn, const QString& percorso, const QString& 
     return true;
 }
 
-bool SalvaFileInTabella(const QString& percorso, const QString& estensione, const QString& tabella,
-                        const QString& chiave, Connessione& cn)
+EsitoSalvataggio SalvaFileInTabella(const QString& percorso, const QString& estensione,
+                                    const QString& tabella, const QString& chiave, Connessione& cn)
 {
+    using Caso = EsitoSalvataggio::Caso;
     try {
         const QString nome = IdentificatoreTabella(tabella);
         const qint64 k = ChiaveNumerica(chiave);
@@ -738,10 +754,8 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
         if (!prova.open(QIODevice::ReadOnly))
             throw ErroreDatabase(
                 QStringLiteral("Impossibile leggere il file '%1': %2").arg(percorso, prova.errorString()));
-        if (prova.size() == 0) {
-            FileVuoto(percorso);
-            return false;
-        }
+        if (prova.size() == 0)
+            throw FileVuoto(percorso);
         ControllaDimensione(cn, percorso, prova.size());
         prova.close();
         const ImpostazioniDiMemorizzazione impostazioni(cn);
@@ -751,6 +765,11 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
             // Two workstations replacing the same document's file take turns: the second one then
             // replaces the first one's row (the last one wins) instead of meeting it on insert.
             transazione.Serializza(QStringLiteral("file %1 %2").arg(nome.toLower()).arg(k));
+            // A file for a document removed meanwhile would stay with nothing to reach it. A removal that
+            // came first refuses the store; one that comes now waits for it, then removes the new file
+            // with the rest of the document.
+            if (!DocumentoNelRegistro(cn, k))
+                return {Caso::RigaAssente};
             Esegui(cn, Sql(QStringLiteral("DELETE FROM %1 WHERE NrProtocollo = ").arg(nome)) + V(k));
             Esegui(cn,
                    Sql(QStringLiteral("INSERT INTO %1 (NrProtocollo, Nome, TipoDoc) VALUES (").arg(nome)) +
@@ -760,18 +779,18 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
         } else if (Esegui(cn, Sql(QStringLiteral("UPDATE %1 SET TipoDoc = ").arg(nome)) + V(estensione) +
                                   Sql(", DOCoggetto = NULL WHERE NrProtocollo = ") + V(k)) <= 0) {
             // The type goes with the content in one statement: updating a row after its file is stored
-            // would make SQLite read the whole file back into memory.
-            return false;
+            // would make SQLite read the whole file back into memory. The update holds the row, so a
+            // removal of the template that comes now waits, then removes the new file with the row.
+            return {Caso::RigaAssente};
         }
         // Emptied or gone since it was looked at: the transaction goes back, with the old row and its file.
         if (!CaricaFileInCampo(cn, percorso, nome, k)) {
             if (!QFileInfo::exists(percorso))
                 throw ErroreDatabase(QStringLiteral("Impossibile leggere il file '%1'").arg(percorso));
-            FileVuoto(percorso);
-            return false;
+            throw FileVuoto(percorso);
         }
         transazione.Conferma();
-        return true;
+        return {Caso::Salvato};
     } catch (const ErroreDatabase& e) {
         Dialoghi::Corrente().Messaggio(QStringLiteral("Errore imprevisto: ") + e.Descrizione(), TitoloErrore,
                                        Icona::Critica);
@@ -780,7 +799,7 @@ bool SalvaFileInTabella(const QString& percorso, const QString& estensione, cons
                                            QString::fromLocal8Bit(e.what()),
                                        TitoloErrore, Icona::Critica);
     }
-    return false;
+    return {Caso::Rifiutato};
 }
 
 bool EstraiFileDaCampo(Connessione& cn, const QString& tabella, qint64 chiave, const QString& percorso)

@@ -127,8 +127,10 @@ public:
     // Reserves the next protocol number of the transmission date's year, one reservation at a time.
     void Create();
     // Saves the file into the register as this document's; with "" the user picks it first. A file the
-    // store refuses (empty, unreadable, too large, a database error) leaves file, type and state as they were.
-    void Associate(const QString& FullPath);
+    // store refuses (empty, unreadable, too large, a database error) leaves file, type and state as they
+    // were. False only for a document no longer in the register: refused with a message, nothing is stored
+    // and the working row goes, as for a refused transmission.
+    bool Associate(const QString& FullPath);
     // Writes the register row and distributes the document; returns its key. A document no longer in
     // the register is refused with a message: nothing is written, the working row goes and the result
     // is 0.
@@ -167,6 +169,9 @@ private:
     enum class Caricamento { Riuscito, Occupato, Inesistente };
 
     static bool EsisteFile(const QString& percorso);
+    // The document has left the register meanwhile: gives up its working row (a new document is
+    // dropped) and says so, with what was not done.
+    void LasciaDocumentoTolto(bool esistente, const QString& nonFatto);
     Caricamento CaricaDocumento(qint32 nrProtocollo, const QString& stato, const QString& modello);
     void CaricaModello(const QString& modello, const QString& stato);
     Caricamento CaricaEsistente(qint32 nrProtocollo, const QString& stato);

@@ -97,7 +97,7 @@ bool Documento::EsisteFile(const QString& percorso)
     return info.exists() && info.isFile();
 }
 
-void Documento::Associate(const QString& FullPath)
+bool Documento::Associate(const QString& FullPath)
 {
     Inserimento* w = Finestra();
     QString percorso = FullPath;
@@ -107,16 +107,36 @@ void Documento::Associate(const QString& FullPath)
     if (!EsisteFile(percorso)) {
         Dialoghi::Corrente().Messaggio(QStringLiteral("Il file associato non esiste."), TitoloErrore,
                                        Icona::Esclamazione);
-        return;
+        return true;
     }
     // The extension comes from the file's name alone: a dot in a folder's name is no extension.
     const QString estensione = UltimoElemento(QFileInfo(percorso).fileName(), QStringLiteral("."));
-    // A refused store has said why; the document keeps its file, its type and its state.
-    if (!SalvaFileInTabella(percorso, estensione, QStringLiteral("TbBinary"), NrProtocollo()))
-        return;
-    Update(QStringLiteral("TipoDoc"), estensione);
     const bool esistente = w && w->TabCorrente() == 1;
+    const EsitoSalvataggio esito =
+        SalvaFileInTabella(percorso, estensione, QStringLiteral("TbBinary"), NrProtocollo());
+    if (esito.RigaAssente()) {
+        LasciaDocumentoTolto(esistente, QStringLiteral("Il file non è stato associato."));
+        return false;
+    }
+    // A refused store has said why; the document keeps its file, its type and its state.
+    if (!esito)
+        return true;
+    Update(QStringLiteral("TipoDoc"), estensione);
     Update(QStringLiteral("Stato"), esistente ? QStringLiteral("Riassociato") : QStringLiteral("Associato"));
+    return true;
+}
+
+void Documento::LasciaDocumentoTolto(bool esistente, const QString& nonFatto)
+{
+    // The lock on a number that no longer exists goes; a new document also drops what its reservation
+    // stored.
+    if (esistente)
+        Esegui(CnPrincipale, SqlRilasciaRigaLavoro(ControlloCorrente.NrProtocollo));
+    else
+        Delete(false);
+    ControlloCorrente.Stato.clear();
+    Dialoghi::Corrente().Messaggio(DocumentoInesistente + QStringLiteral("\r\n") + nonFatto, TitoloErrore,
+                                   Icona::Esclamazione);
 }
 
 qint32 Documento::Send_Save(int IndiceTab)
@@ -148,15 +168,8 @@ qint32 Documento::Send_Save(int IndiceTab)
         }
     }
     if (!registrato) {
-        // Removed from the register meanwhile: nothing is distributed, and the lock on a number that no
-        // longer exists goes; a new document also drops what its reservation stored.
-        if (IndiceTab == 1)
-            Esegui(CnPrincipale, SqlRilasciaRigaLavoro(chiave));
-        else
-            Delete(false);
-        ControlloCorrente.Stato.clear();
-        Dialoghi::Corrente().Messaggio(DocumentoInesistente + QStringLiteral("\r\nNessun dato è stato trasmesso."),
-                                       TitoloErrore, Icona::Esclamazione);
+        // Removed from the register meanwhile: nothing is distributed.
+        LasciaDocumentoTolto(IndiceTab == 1, QStringLiteral("Nessun dato è stato trasmesso."));
         return 0;
     }
     Update(QStringLiteral("Stato"), stato);

@@ -185,8 +185,9 @@ private:
 
     // Ends the work on the document when the window closes; false keeps the window open.
     bool ChiudiDocumento();
-    // The transmission found the document gone from the register: the window closes as for a removed
-    // document, with nothing left to ask or release.
+    // A transmission or an association found the document gone from the register: the window closes as
+    // for a removed document, with nothing left to ask or release.
+    void ChiudiDocumentoTolto();
     bool m_documentoTolto = false;
 
     const QScopedPointer<Ui::Inserimento> m_ui;

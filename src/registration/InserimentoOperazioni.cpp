@@ -118,15 +118,17 @@ void Inserimento::Associa()
         const QString proposto = FileDaAssociare;
         Tag.clear();
         FileDaAssociare.clear();
-        if (proposto.isEmpty()) {
-            doc.Associate(QString());
-            return;
+        QString percorso;
+        if (!proposto.isEmpty()) {
+            const Risposta r = Dialoghi::Corrente().Messaggio(
+                QStringLiteral("Il file verrà salvato nella directory: ") + LineaNuova + proposto +
+                    LineaNuova + QStringLiteral("Si desidera cambiare il percorso del file da associare?"),
+                TitoloDomanda, Icona::Nessuna, Pulsanti::SiNo);
+            if (r != Risposta::Si)
+                percorso = proposto;
         }
-        const Risposta r = Dialoghi::Corrente().Messaggio(
-            QStringLiteral("Il file verrà salvato nella directory: ") + LineaNuova + proposto + LineaNuova +
-                QStringLiteral("Si desidera cambiare il percorso del file da associare?"),
-            TitoloDomanda, Icona::Nessuna, Pulsanti::SiNo);
-        doc.Associate(r == Risposta::Si ? QString() : proposto);
+        if (!doc.Associate(percorso))
+            ChiudiDocumentoTolto();
     });
 }
 
@@ -137,13 +139,18 @@ void Inserimento::Trasmetti(int tab)
         if (!doc.AllRight(true, true))
             return;
         if (doc.Send_Save(tab) == 0) {
-            m_documentoTolto = true;
-            close();
+            ChiudiDocumentoTolto();
             return;
         }
         const DatiDocumento& d = doc.DatiCorrenti;
         VerificaLetteraConsegna(d.Commessa, d.Tipologia, d.Attivita, DataDaTesto(d.DataRic), this);
     });
+}
+
+void Inserimento::ChiudiDocumentoTolto()
+{
+    m_documentoTolto = true;
+    close();
 }
 
 bool Inserimento::ChiudiDocumento()

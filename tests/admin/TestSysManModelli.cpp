@@ -626,6 +626,43 @@ private slots:
         QVERIFY(ContenutoFile(copia) == contenuto);
     }
 
+    void associaModelloTolto_data() { SoloMotore(); }
+    // A template deleted from another workstation while the window shows it: "Associa" says that it does
+    // not exist, stores nothing (no large object left behind) and the list shows it gone.
+    void associaModelloTolto()
+    {
+        AMBIENTE_DELLA_RIGA(Ambiente);
+        const qint64 n = InserisciModello(QStringLiteral("Lett_Leg"), QStringLiteral("Lettera"));
+        InserisciModello(QStringLiteral("Fax_Leg"), QStringLiteral("Fax"));
+        const QString sorgente = a.cartella.filePath(QStringLiteral("lettera.dotx"));
+        {
+            QFile f(sorgente);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("modello di lettera") > 0);
+        }
+        SysManModelli w;
+        QVERIFY(Seleziona(w, n));
+        Esegui(CnPrincipale, Sql("DELETE FROM tbModelli WHERE NrProtocollo = ?", {n}));
+        a.dialoghi.file << sorgente;
+        Clic(w, "cmdAssocia");
+
+        QCOMPARE(TestiMessaggi(a.dialoghi), QStringList{QStringLiteral("Il modello non esiste.")});
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, TitoloErrore);
+        QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Critica);
+        const QList<Modello> rimasti = LeggiModelli();
+        QCOMPARE(rimasti.size(), 1);
+        QCOMPARE(rimasti[0].codice, QStringLiteral("Fax_Leg"));
+        QCOMPARE(rimasti[0].tipoDoc, QString());
+        QCOMPARE(rimasti[0].revisione, QString());
+        QCOMPARE(Griglia(w)->rowCount(), 1);
+        QCOMPARE(Griglia(w)->item(0, 1)->text(), QStringLiteral("Fax_Leg"));
+        if (motore == Motore::PostgreSQL)
+            QCOMPARE(
+                ValoreSingolo(CnPrincipale, Sql("SELECT count(*) AS Elem FROM pg_largeobject_metadata"), true)
+                    .toInt(),
+                0);
+    }
+
     void erroreDatabase_data()
     {
         QTest::addColumn<Motore>("motore");

@@ -218,8 +218,8 @@ private Q_SLOTS:
             QCOMPARE(OggettiPostgres(motore), 1);
     }
 
-    // An empty file is refused with a message: false, and the document keeps its row, its file and its
-    // type.
+    // An empty file is refused with the message of every refused file: false, and the document keeps its
+    // row, its file and its type.
     void fileVuoto_data() { RigheMotori(); }
     void fileVuoto()
     {
@@ -235,9 +235,10 @@ private Q_SLOTS:
                                     QStringLiteral("tbBinary"), QString::number(nr)));
         QCOMPARE(m_dialoghi.mostrati.size(), 1);
         QCOMPARE(m_dialoghi.UltimoMessaggio(),
-                 QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(dir.filePath(QStringLiteral("vuoto.pdf"))));
+                 QStringLiteral("Errore imprevisto: Il file '%1' è vuoto e non è stato salvato.")
+                     .arg(dir.filePath(QStringLiteral("vuoto.pdf"))));
         QCOMPARE(m_dialoghi.mostrati.first().titolo, QStringLiteral("Errore:"));
-        QCOMPARE(m_dialoghi.mostrati.first().icona, Icona::Esclamazione);
+        QCOMPARE(m_dialoghi.mostrati.first().icona, Icona::Critica);
         QCOMPARE(RigheBinary(nr), 1);
         QCOMPARE(Colonna(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = "), nr).toString(),
                  QStringLiteral("doc"));
@@ -327,8 +328,9 @@ private Q_SLOTS:
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("modello.dot")), "modello"));
         QVERIFY(ScriviTesto(dir.filePath(QStringLiteral("vuoto.dot")), {}));
 
-        QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("modello.dot")), QStringLiteral("dot"),
-                                    QStringLiteral("tbModelli"), QStringLiteral("999")));
+        QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("modello.dot")), QStringLiteral("dot"),
+                                   QStringLiteral("tbModelli"), QStringLiteral("999"))
+                    .RigaAssente());
         QCOMPARE(m_dialoghi.mostrati.size(), 0);
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT count(*) AS Elem FROM tbModelli"), true).toInt(), 0);
         QCOMPARE(OggettiPostgres(motore), motore == Motore::PostgreSQL ? 0 : -1);
@@ -336,9 +338,12 @@ private Q_SLOTS:
         const qint64 chiave = NuovoModello(QStringLiteral("FAX"));
         QVERIFY(SalvaFileInTabella(dir.filePath(QStringLiteral("modello.dot")), QStringLiteral("dotx"),
                                    QStringLiteral("tbModelli"), QString::number(chiave)));
-        QVERIFY(!SalvaFileInTabella(dir.filePath(QStringLiteral("vuoto.dot")), QStringLiteral("ott"),
-                                    QStringLiteral("tbModelli"), QString::number(chiave)));
+        const EsitoSalvataggio vuoto =
+            SalvaFileInTabella(dir.filePath(QStringLiteral("vuoto.dot")), QStringLiteral("ott"),
+                               QStringLiteral("tbModelli"), QString::number(chiave));
+        QVERIFY(!vuoto && !vuoto.RigaAssente());
         QCOMPARE(m_dialoghi.mostrati.size(), 1);
+        QVERIFY(m_dialoghi.UltimoMessaggio().startsWith(QStringLiteral("Errore imprevisto: ")));
         QVERIFY(m_dialoghi.UltimoMessaggio().endsWith(QStringLiteral("vuoto.dot' è vuoto e non è stato salvato.")));
         QCOMPARE(
             Colonna(QStringLiteral("SELECT TipoDoc FROM tbModelli WHERE NrProtocollo = "), chiave).toString(),
@@ -675,6 +680,142 @@ private Q_SLOTS:
         QVERIFY(EstraiFileDaCampo(CnPrincipale, QStringLiteral("TbBinary"), nr, uscita));
         QVERIFY(Contenuto(uscita, "il file della seconda postazione"));
         QCOMPARE(OggettiPostgres(motore), motore == Motore::PostgreSQL ? 1 : -1);
+    }
+
+    // A document or template removed by another workstation around the store of its file. Removed
+    // before, or while the store begins (the store waits for the removal), the store is refused as a
+    // missing row, without a message; removed while the file is half-way, the removal waits for the
+    // store and then takes the new file with the row. Either way nothing of it is left: no file row, no
+    // large object.
+    void rigaTolta_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("tabella");
+        QTest::addColumn<QString>("momento");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const char* tabella : {"TbBinary", "tbModelli"})
+                for (const char* momento : {"prima", "all'inizio", "a metà"})
+                    QTest::newRow(qPrintable(NomeMotore(m) + u':' + QLatin1String(tabella) + u':' +
+                                             QString::fromUtf8(momento)))
+                        << m << QString::fromLatin1(tabella) << QString::fromUtf8(momento);
+    }
+    void rigaTolta()
+    {
+        QFETCH(QString, tabella);
+        QFETCH(QString, momento);
+        DATABASE_DELLA_RIGA();
+        const bool modello = tabella == QLatin1String("tbModelli");
+        const qint64 nr = modello ? NuovoModello(QStringLiteral("LET")) : NuovoDocumento(11, 2007);
+        const QDir dir(db.Cartella());
+        const QString vecchio = dir.filePath(QStringLiteral("vecchio.doc"));
+        const QString nuovo = dir.filePath(QStringLiteral("nuovo.pdf"));
+        QVERIFY(ScriviTesto(vecchio, "vecchio"));
+        QVERIFY(ScriviFileCasuale(nuovo, 5 * DimensioneBlocco, 4));
+        QVERIFY(SalvaFileInTabella(vecchio, QStringLiteral("doc"), tabella, QString::number(nr)));
+
+        // The removal as the program makes it, in one transaction: a document's register row first, then
+        // its file; a template's row, whose file goes with it.
+        const auto togli = [&](Connessione& cn) {
+            if (modello) {
+                Esegui(cn, Sql("DELETE FROM tbModelli WHERE NrProtocollo = ") + V(nr));
+            } else {
+                Esegui(cn, Sql("DELETE FROM TbDocumenti WHERE NrProtocollo = ") + V(nr));
+                Esegui(cn, Sql("DELETE FROM TbBinary WHERE NrProtocollo = ") + V(nr));
+            }
+        };
+        // Until a statement of another connection waits for a lock (PostgreSQL shows it; SQLite shows no
+        // waiting writer, and its busy timeout is far longer than the pause).
+        const auto attendiBlocco = [&](const QString& nomeOsservatore) {
+            if (motore != Motore::PostgreSQL) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return true;
+            }
+            Connessione osservatore(nomeOsservatore);
+            bool visto = false;
+            if (ApriConnessione(osservatore, db.NomeDb(), db.Provider(), db.Stringa())) {
+                QElapsedTimer t;
+                t.start();
+                while (!(visto = ValoreSingolo(
+                                     osservatore,
+                                     Sql("SELECT count(*) AS Elem FROM pg_stat_activity WHERE datname = "
+                                         "current_database() AND wait_event_type = 'Lock'"),
+                                     true)
+                                     .toInt() > 0) &&
+                       t.elapsed() < 10000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ChiudiConnessione(osservatore);
+            return visto;
+        };
+
+        // The other workstation, on its own connection and thread.
+        std::atomic<bool> tolto{false}, attesaVista{false}, inCorso{false};
+        std::thread altra;
+        const auto altraPostazione = [&](bool attendeLoStore) {
+            altra = std::thread([&, attendeLoStore] {
+                Connessione seconda(QStringLiteral("altra postazione"));
+                try {
+                    if (ApriConnessione(seconda, db.NomeDb(), db.Provider(), db.Stringa())) {
+                        Transazione t(seconda);
+                        togli(seconda);
+                        if (attendeLoStore) {
+                            // Holds the removal open until the store waits for it.
+                            inCorso = true;
+                            attesaVista = attendiBlocco(QStringLiteral("osservatore della rimozione"));
+                        }
+                        t.Conferma();
+                        tolto = true;
+                    }
+                } catch (const ErroreDatabase& e) {
+                    qWarning("rimozione non riuscita: %s", qPrintable(e.Descrizione()));
+                }
+                inCorso = true;
+                ChiudiConnessione(seconda);
+            });
+        };
+
+        const std::thread::id principale = std::this_thread::get_id();
+        if (momento == QLatin1String("prima")) {
+            Transazione t(CnPrincipale);
+            togli(CnPrincipale);
+            t.Conferma();
+            tolto = attesaVista = true;
+        } else if (momento == QLatin1String("all'inizio")) {
+            altraPostazione(true);
+            QElapsedTimer t;
+            t.start();
+            while (!inCorso && t.elapsed() < 10000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else {
+            OsservatoreBlocchi = [&](qint64) {
+                if (std::this_thread::get_id() != principale || altra.joinable())
+                    return;
+                altraPostazione(false);
+                attesaVista = attendiBlocco(QStringLiteral("osservatore dello store"));
+            };
+        }
+        const EsitoSalvataggio esito =
+            SalvaFileInTabella(nuovo, QStringLiteral("pdf"), tabella, QString::number(nr));
+        OsservatoreBlocchi = nullptr;
+        if (altra.joinable())
+            altra.join();
+
+        QVERIFY(tolto);
+        QVERIFY(attesaVista);
+        QCOMPARE(m_dialoghi.mostrati.size(), 0);
+        if (momento == QStringLiteral("a metà"))
+            QVERIFY(esito);
+        else
+            QVERIFY(esito.RigaAssente());
+        QCOMPARE(
+            ValoreSingolo(
+                CnPrincipale,
+                Sql(QStringLiteral("SELECT count(*) AS Elem FROM %1 WHERE NrProtocollo = ").arg(tabella)) +
+                    V(nr),
+                true)
+                .toInt(),
+            0);
+        QCOMPARE(OggettiPostgres(motore), motore == Motore::PostgreSQL ? 0 : -1);
     }
 };
 

@@ -101,6 +101,15 @@ QByteArray FileArchiviato(const QString& cartella, qint64 chiave)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<illeggibile>");
 }
 
+// Large objects in the database: none for a document that is gone ("" on SQLite, which has none).
+QString OggettiGrandi(Motore motore)
+{
+    return motore == Motore::PostgreSQL
+               ? ValoreSingolo(CnPrincipale, Sql("SELECT count(*) AS Elem FROM pg_largeobject_metadata"))
+                     .toString()
+               : QString();
+}
+
 // The free template, which lets any file be associated.
 void ModelloLibero()
 {
@@ -460,18 +469,24 @@ private Q_SLOTS:
         QCOMPARE(Distribuzione(12, 2011), destinatariPrima);
     }
 
-    // A document removed by another session while it is open: transmitting it, or closing with "Yes",
-    // says so, writes nothing and gives up the working row.
+    // A document removed by another session while it is open: transmitting it, associating a file with
+    // it, or closing with "Yes", says so, writes nothing (no file stored) and gives up the working row.
     void documentoTolto_data()
     {
         QTest::addColumn<Motore>("motore");
-        QTest::addColumn<bool>("allaChiusura");
-        PerMotore("trasmetti", [](QTestData& r) { r << false; });
-        PerMotore("esci", [](QTestData& r) { r << true; });
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QString>("nonFatto");
+        const QString trasmesso = QStringLiteral("Nessun dato è stato trasmesso.");
+        PerMotore("trasmetti", [&](QTestData& r) { r << QStringLiteral("cmdTrasmetti") << trasmesso; });
+        PerMotore("ri-associa", [&](QTestData& r) {
+            r << QStringLiteral("cmdAssocia") << QStringLiteral("Il file non è stato associato.");
+        });
+        PerMotore("esci", [&](QTestData& r) { r << QStringLiteral("cmdChiudi") << trasmesso; });
     }
     void documentoTolto()
     {
-        QFETCH(bool, allaChiusura);
+        QFETCH(QString, azione);
+        QFETCH(QString, nonFatto);
         AMBIENTE();
         Inserimento& w = CaricaFinestra();
         Documento& doc = DocumentoCorrente();
@@ -484,20 +499,25 @@ private Q_SLOTS:
         QSignalSpy consultazione(&w, &Inserimento::RitornaAllaConsultazione);
         QSignalSpy tolto(&w, &Inserimento::DocumentoTolto);
         a.dialoghi.Pulisci();
-        if (allaChiusura) {
+        if (azione == QLatin1String("cmdChiudi")) {
             a.dialoghi.risposte.enqueue(Risposta::Si);
             Chiudi(w);
         } else {
-            // The refused transmission closes the window by itself, as a removed document closes.
-            Controllo<QPushButton>(Pagina(w, 1), "cmdTrasmetti")->click();
+            if (azione == QLatin1String("cmdAssocia")) {
+                w.FileDaAssociare = ScriviFile(a.db.Cartella(), QStringLiteral("nuovo.pdf"), "il nuovo pdf");
+                a.dialoghi.risposte.enqueue(Risposta::No);
+            }
+            // The refusal closes the window by itself, as a removed document closes.
+            Controllo<QPushButton>(Pagina(w, 1), azione.toLatin1().constData())->click();
             QVERIFY(!w.isVisible());
         }
         QCOMPARE(consultazione.size(), 1);
         QCOMPARE(tolto.size(), 1);
         QCOMPARE(a.dialoghi.UltimoMessaggio(),
-                 QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\nNessun dato è stato "
-                                "trasmesso."));
+                 QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\n") + nonFatto);
         QCOMPARE(a.dialoghi.Messaggi().last().titolo, QStringLiteral("Errore:"));
+        QCOMPARE(a.dialoghi.Messaggi().last().icona, Icona::Esclamazione);
+        QCOMPARE(OggettiGrandi(motore), motore == Motore::PostgreSQL ? QStringLiteral("0") : QString());
         QCOMPARE(ridistribuito.size(), 0);
         QCOMPARE(Distribuzione(12, 2011), QStringList());
         QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE NrProtocollo = 5")), QStringList());
@@ -506,18 +526,19 @@ private Q_SLOTS:
     }
 
     // A reserved document removed by another session, whose number a later reservation took again: its
-    // transmission is refused and closes the window, and dropping it, on leaving or on that refusal, takes
-    // nothing of the document now under that number.
+    // transmission or its file's association is refused and closes the window, and dropping it, on
+    // leaving or on that refusal, takes nothing of the document now under that number.
     void nuovoDocumentoToltoNumeroRipreso_data()
     {
         QTest::addColumn<Motore>("motore");
-        QTest::addColumn<bool>("trasmesso");
-        PerMotore("esci", [](QTestData& r) { r << false; });
-        PerMotore("trasmetti", [](QTestData& r) { r << true; });
+        QTest::addColumn<QString>("azione");
+        PerMotore("esci", [](QTestData& r) { r << QStringLiteral("esci"); });
+        PerMotore("trasmetti", [](QTestData& r) { r << QStringLiteral("trasmetti"); });
+        PerMotore("associa", [](QTestData& r) { r << QStringLiteral("associa"); });
     }
     void nuovoDocumentoToltoNumeroRipreso()
     {
-        QFETCH(bool, trasmesso);
+        QFETCH(QString, azione);
         AMBIENTE();
         Inserimento& w = NuovoDocumento();
         Controllo<QPushButton>(Pagina(w, 0), "cmdPrenota")->click();
@@ -533,13 +554,20 @@ private Q_SLOTS:
                   {"laura bianchi", 1, 2007, "Urgente", "Non Letto", 0});
         const QStringList altri{QStringLiteral("laura bianchi|Urgente|Non Letto|0")};
         a.dialoghi.Pulisci();
-        if (trasmesso) {
+        if (azione != QLatin1String("esci")) {
             // The refusal closes the window and drops what the reservation stored.
             QSignalSpy tolto(&w, &Inserimento::DocumentoTolto);
-            w.Trasmetti(0);
+            QString nonFatto = QStringLiteral("Nessun dato è stato trasmesso.");
+            if (azione == QLatin1String("associa")) {
+                w.FileDaAssociare = ScriviFile(a.db.Cartella(), QStringLiteral("lettera.pdf"), "la lettera");
+                a.dialoghi.risposte.enqueue(Risposta::No);
+                w.Associa();
+                nonFatto = QStringLiteral("Il file non è stato associato.");
+            } else {
+                w.Trasmetti(0);
+            }
             QCOMPARE(a.dialoghi.UltimoMessaggio(),
-                     QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\nNessun dato è stato "
-                                    "trasmesso."));
+                     QStringLiteral("Il documento in oggetto non esiste più nel registro.\r\n") + nonFatto);
             QVERIFY(!w.isVisible());
             QCOMPARE(tolto.size(), 1);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -552,6 +580,7 @@ private Q_SLOTS:
                  QStringList{"Altro documento"});
         QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
                  QStringList());
+        QCOMPARE(OggettiGrandi(motore), motore == Motore::PostgreSQL ? QStringLiteral("0") : QString());
         QCOMPARE(RigheLavoro(), QStringList());
     }
 
@@ -587,9 +616,12 @@ private Q_SLOTS:
         const BoxMostrato errore = a.dialoghi.Messaggi().last();
         QCOMPARE(errore.titolo, QStringLiteral("Errore:"));
         if (vuoto)
-            QCOMPARE(errore.testo, QStringLiteral("Il file '%1' è vuoto e non è stato salvato.").arg(nuovo));
+            QCOMPARE(
+                errore.testo,
+                QStringLiteral("Errore imprevisto: Il file '%1' è vuoto e non è stato salvato.").arg(nuovo));
         else
             QVERIFY2(errore.testo.startsWith(QStringLiteral("Errore imprevisto: ")), qPrintable(errore.testo));
+        QCOMPARE(errore.icona, Icona::Critica);
         QCOMPARE(FileArchiviato(cartella, ChiaveDocumento), QByteArray("il pdf archiviato"));
         QCOMPARE(Righe(QStringLiteral("SELECT TipoDoc FROM TbBinary WHERE NrProtocollo = 5")), QStringList{"pdf"});
         QCOMPARE(doc.ControlloCorrente.TipoDoc, QStringLiteral("pdf"));
