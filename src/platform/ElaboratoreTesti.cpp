@@ -217,6 +217,7 @@ struct Esito
 {
     bool trovato = false;
     bool valido = true;
+    bool profondo = false;        // the elements nest beyond the bound (not valid then)
     bool scritto = true;          // replacing: the writer took every token
     QString testo;                // reading: the bookmark's text
     QByteArray xml;               // replacing: the new part
@@ -299,6 +300,14 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& let
         const QString nome = r.qualifiedName().toString();
 
         if (t == QXmlStreamReader::StartElement) {
+            // Every open element is held (here and by the reader) until it ends: a part nested beyond
+            // any document is stopped before it can fill the memory. The passes after the reading run
+            // on what it let through.
+            if (azione == Azione::Elenca && pila.size() >= ElaboratoreTesti::LimiteProfondita) {
+                esito.profondo = true;
+                esito.valido = false;
+                return esito;
+            }
             const QXmlStreamAttributes a = r.attributes();
             const bool segnalibro = nome == n.inizio || (odt && nome == n.punto);
             if (segnalibro && azione == Azione::Elenca)
@@ -548,9 +557,24 @@ bool ElaboratoreTesti::Leggi(const QString& percorso)
                             .arg(limite / (1024 * 1024)));
     };
 
+    const auto troppeVoci = [&] {
+        m_voci.clear();
+        return Fallisci(QStringLiteral("Il file '%1' ha troppe parti per essere un modello di documento: "
+                                       "ne contiene più di %2.")
+                            .arg(nomeFile)
+                            .arg(LimiteVoci));
+    };
+
     QuaZip zip(percorso);
     if (!zip.open(QuaZip::mdUnzip))
         return danneggiato();
+    // The count the directory declares is what the archive is walked by, so it is bounded before the
+    // walk; the walk below counts again what it really meets.
+    unz_global_info64 globale{};
+    if (unzGetGlobalInfo64(zip.getUnzFile(), &globale) != UNZ_OK)
+        return danneggiato();
+    if (globale.number_entry > ZPOS64_T(LimiteVoci))
+        return troppeVoci();
     // The sizes the archive declares serve the progress only: the bounds are checked on what comes out.
     qint64 dichiarato = 0;
     for (const QuaZipFileInfo64& i : zip.getFileInfoList64())
@@ -560,6 +584,8 @@ bool ElaboratoreTesti::Leggi(const QString& percorso)
     qint64 totale = 0;
     QByteArray blocco(256 * 1024, Qt::Uninitialized);
     for (bool c = zip.goToFirstFile(); c; c = zip.goToNextFile()) {
+        if (m_voci.size() >= LimiteVoci)
+            return troppeVoci();
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
             break;
@@ -629,6 +655,12 @@ bool ElaboratoreTesti::Leggi(const QString& percorso)
             m_segnalibri.clear();
             m_nomi.clear();
             m_formato = Formato::Nessuno;
+            if (e.profondo)
+                return Fallisci(QStringLiteral("Il file '%1' è troppo complesso per essere un modello di "
+                                               "documento: nella parte '%2' gli elementi sono annidati "
+                                               "oltre %3 livelli.")
+                                    .arg(nomeFile, parte)
+                                    .arg(LimiteProfondita));
             return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non è XML valido.")
                                 .arg(nomeFile, parte));
         }

@@ -2,6 +2,7 @@
 #include "support/ZipProva.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,6 +20,24 @@ bool XmlBenFormato(const QByteArray& xml)
     while (!r.atEnd())
         r.readNext();
     return !r.hasError();
+}
+
+// Rewrites the count of entries in the archive's end record, whatever the directory holds.
+bool DichiaraVoci(const QString& percorso, quint16 voci)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray dati = f.readAll();
+    const qsizetype fine = dati.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (fine < 0)
+        return false;
+    // This disk's entries and all the entries, two bytes each, little-endian.
+    for (qsizetype campo : {fine + 8, fine + 10}) {
+        dati[campo] = char(voci & 0xFF);
+        dati[campo + 1] = char(voci >> 8);
+    }
+    return f.seek(0) && f.write(dati) == dati.size();
 }
 
 } // namespace
@@ -307,6 +326,77 @@ private slots:
         QVERIFY2(doc.Errore().contains(messaggio), qPrintable(doc.Errore()));
         QVERIFY(doc.Segnalibri().isEmpty());
         QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("enorme-out.docx"))));
+    }
+
+    // The shape of a template is bounded as well: elements nested deeper, or entries more, than any
+    // letter holds refuse it at once with its reason, whatever its size; up to the bounds it opens.
+    // The directory's own count is taken before any entry is unpacked.
+    void formaLimitata_data()
+    {
+        QTest::addColumn<QList<Parte>>("parti");
+        QTest::addColumn<int>("vociDichiarate"); // in the archive's directory; -1: the true count
+        QTest::addColumn<QString>("messaggio");  // empty: it opens
+
+        const auto documento = [](const QByteArray& corpo, const QByteArray& intestazione = {}) {
+            QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                               {QStringLiteral("word/document.xml"),
+                                "<w:document " + NsW + "><w:body>" + corpo + "</w:body></w:document>"}};
+            if (!intestazione.isEmpty())
+                parti << Parte{QStringLiteral("word/header1.xml"),
+                               "<w:hdr " + NsW + ">" + intestazione + "</w:hdr>"};
+            return parti;
+        };
+        // `n` elements one inside the other.
+        const auto annidati = [](qint64 n) {
+            return QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n);
+        };
+        const QString complesso =
+            QStringLiteral("è troppo complesso per essere un modello di documento: nella parte ");
+        const QString troppe =
+            QStringLiteral("ha troppe parti per essere un modello di documento: ne contiene più di 1000.");
+        // Document and body come before the nested elements.
+        const int limite = ElaboratoreTesti::LimiteProfondita - 2;
+        QTest::newRow("annidato fino al limite") << documento(annidati(limite)) << -1 << QString();
+        QTest::newRow("annidato oltre il limite")
+            << documento(annidati(limite + 1)) << -1 << complesso + QStringLiteral("'word/document.xml'");
+        QTest::newRow("intestazione annidata oltre il limite")
+            << documento("<w:p/>", annidati(ElaboratoreTesti::LimiteProfondita))
+            << -1 << complesso + QStringLiteral("'word/header1.xml'");
+        // A few KiB of zip whose body, under the bound on bytes, nests millions deep.
+        QTest::newRow("milioni di annidati") << documento(annidati(4'500'000)) << -1
+                                             << complesso + QStringLiteral("'word/document.xml'");
+        QList<Parte> molte = documento("<w:p/>");
+        while (molte.size() < ElaboratoreTesti::LimiteVoci)
+            molte << Parte{QStringLiteral("customXml/item%1.xml").arg(molte.size()), {}};
+        QTest::newRow("voci fino al limite") << molte << -1 << QString();
+        molte << Parte{QStringLiteral("customXml/ultima.xml"), {}};
+        QTest::newRow("voci oltre il limite") << molte << -1 << troppe;
+        QTest::newRow("directory che ne dichiara di piu") << documento("<w:p/>") << 65534 << troppe;
+    }
+    void formaLimitata()
+    {
+        QFETCH(QList<Parte>, parti);
+        QFETCH(int, vociDichiarate);
+        QFETCH(QString, messaggio);
+        const QString p = m_dir.filePath(QStringLiteral("forma.docx"));
+        QFile::remove(p);
+        QVERIFY(ScriviZip(p, parti));
+        if (vociDichiarate >= 0)
+            QVERIFY(DichiaraVoci(p, quint16(vociDichiarate)));
+        ElaboratoreTesti doc;
+        QElapsedTimer tempo;
+        tempo.start();
+        const bool aperto = doc.Apri(p);
+        // Held to the end, millions of open elements take a few seconds and more than a GB.
+        QVERIFY2(tempo.elapsed() < 1000, qPrintable(QString::number(tempo.elapsed())));
+        if (messaggio.isEmpty()) {
+            QVERIFY2(aperto, qPrintable(doc.Errore()));
+            return;
+        }
+        QVERIFY(!aperto);
+        QVERIFY2(doc.Errore().contains(messaggio), qPrintable(doc.Errore()));
+        QVERIFY(doc.Segnalibri().isEmpty());
+        QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("forma-out.docx"))));
     }
 
     // A value may carry what XML cannot hold (a half of a surrogate pair from the database, a control

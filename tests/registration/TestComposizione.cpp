@@ -351,6 +351,19 @@ private Q_SLOTS:
         const QByteArray enorme = BytesModello([](const QString& f) {
             return ScriviDocx(f, QByteArray("<w:p/>").repeated(ElaboratoreTesti::LimiteParte / 6 + 1));
         });
+        // A few KiB whose body nests millions deep, and a package of more entries than a template holds.
+        const QByteArray profondo = BytesModello([](const QString& f) {
+            constexpr qint64 n = 4'500'000;
+            return ScriviDocx(f, QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n));
+        });
+        const QByteArray affollato = BytesModello([](const QString& f) {
+            QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                               {QStringLiteral("word/document.xml"),
+                                "<w:document " + NsW + "><w:body/></w:document>"}};
+            for (int i = 0; i < ElaboratoreTesti::LimiteVoci; ++i)
+                parti << Parte{QStringLiteral("customXml/item%1.xml").arg(i), {}};
+            return ScriviZip(f, parti);
+        });
         const QString impossibile = QStringLiteral("Impossibile comporre il documento.\r\n");
         PerMotore("modello danneggiato", [&](QTestData& r) {
             r << QStringLiteral("docx") << troncato << true << impossibile + QStringLiteral("Il file");
@@ -376,6 +389,16 @@ private Q_SLOTS:
         PerMotore("modello troppo grande una volta estratto", [&](QTestData& r) {
             r << QStringLiteral("docx") << enorme << true
               << impossibile + QStringLiteral("Il file 'Fax del 28-01-2011 prot. n. 0042-2011.docx' è troppo grande");
+        });
+        PerMotore("modello annidato a milioni di livelli", [&](QTestData& r) {
+            r << QStringLiteral("docx") << profondo << true
+              << impossibile + QStringLiteral("Il file 'Fax del 28-01-2011 prot. n. 0042-2011.docx' è troppo "
+                                              "complesso per essere un modello di documento");
+        });
+        PerMotore("modello con troppe parti", [&](QTestData& r) {
+            r << QStringLiteral("docx") << affollato << true
+              << impossibile + QStringLiteral("Il file 'Fax del 28-01-2011 prot. n. 0042-2011.docx' ha troppe "
+                                              "parti per essere un modello di documento");
         });
     }
     void guasti()
