@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
@@ -493,7 +494,9 @@ private Q_SLOTS:
     }
 
     // While a large template is filled the event loop keeps being served, under the hourglass and a
-    // modal progress dialog, and the window takes no click: a second composition cannot start.
+    // modal progress dialog, and the window takes no click: a second composition cannot start. A close
+    // meanwhile is refused and says so, without its closing question; afterwards the window closes
+    // as ever, through the question.
     void finestraRisponde_data() { RigheMotori(); }
     void finestraRisponde()
     {
@@ -510,13 +513,27 @@ private Q_SLOTS:
         int clic = 0;
         connect(fax, &QPushButton::clicked, this, [&clic] { ++clic; });
 
+        w.show();
+
         int servito = 0;
         bool attesa = false, modale = false;
+        bool chiusuraProvata = false, chiusa = true, boxChiuso = false;
         QTimer sonda;
         connect(&sonda, &QTimer::timeout, this, [&] {
             ++servito;
             attesa = attesa || (QGuiApplication::overrideCursor() &&
                                 QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            if (attesa && !chiusuraProvata) {
+                chiusuraProvata = true;
+                chiusa = w.close();
+                // A box that comes up meanwhile (a database layer's message) closes; the window under
+                // it still does not.
+                QDialog box;
+                box.setWindowModality(Qt::ApplicationModal);
+                box.show();
+                chiusa = chiusa || w.close();
+                boxChiuso = box.close();
+            }
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (t->objectName() == QLatin1String(NomeAvanzamentoLavoro))
                     modale = modale || t->windowModality() == Qt::ApplicationModal;
@@ -531,6 +548,10 @@ private Q_SLOTS:
         QVERIFY(attesa);
         QVERIFY(modale);
         QCOMPARE(clic, 0);
+        QVERIFY(chiusuraProvata);
+        QVERIFY(!chiusa);
+        QVERIFY(boxChiuso);
+        QVERIFY(w.isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         for (QWidget* t : QApplication::topLevelWidgets())
             QVERIFY(t->objectName() != QLatin1String(NomeAvanzamentoLavoro));
@@ -545,6 +566,12 @@ private Q_SLOTS:
         a.dialoghi.cartelle << QString();
         QTest::mouseClick(fax, Qt::LeftButton);
         QCOMPARE(clic, 1);
+        a.dialoghi.Pulisci();
+        a.dialoghi.risposte.enqueue(Risposta::No);
+        QVERIFY(!w.close());
+        QVERIFY(a.dialoghi.UltimoMessaggio().startsWith(
+            QStringLiteral("Il processo d'acquisizione del documento non è ancora stato completato.")));
+        QVERIFY(w.isVisible());
     }
 
     // A value from the database with what XML cannot hold (halves of surrogate pairs, control
