@@ -328,9 +328,10 @@ private slots:
         QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("enorme-out.docx"))));
     }
 
-    // The shape of a template is bounded as well: elements nested deeper, or entries more, than any
-    // letter holds refuse it at once with its reason, whatever its size; up to the bounds it opens.
-    // The directory's own count is taken before any entry is unpacked.
+    // The shape of a template is bounded as well: elements nested deeper, entries more, or an element
+    // with more attributes than any letter holds refuse it at once with its reason, whatever its
+    // size; up to the bounds it opens, and an '=' that is no attribute's does not count. The
+    // directory's own count is taken before any entry is unpacked.
     void formaLimitata_data()
     {
         QTest::addColumn<QList<Parte>>("parti");
@@ -365,6 +366,41 @@ private slots:
         // A few KiB of zip whose body, under the bound on bytes, nests millions deep.
         QTest::newRow("milioni di annidati") << documento(annidati(4'500'000)) << -1
                                              << complesso + QStringLiteral("'word/document.xml'");
+        // An element with `n` attributes.
+        const auto attributi = [](int n) {
+            QByteArray p = "<w:p";
+            for (int i = 0; i < n; ++i)
+                p += " w:a" + QByteArray::number(i) + "=\"1\"";
+            return p + "/>";
+        };
+        const QString troppiAttributi =
+            complesso + QStringLiteral("'word/document.xml' un elemento ha più di 256");
+        QTest::newRow("attributi fino al limite") << documento(attributi(ElaboratoreTesti::LimiteAttributi))
+                                                  << -1 << QString();
+        QTest::newRow("attributi oltre il limite")
+            << documento(attributi(ElaboratoreTesti::LimiteAttributi + 1)) << -1 << troppiAttributi;
+        QTest::newRow("centomila attributi") << documento(attributi(100'000)) << -1 << troppiAttributi;
+        const QByteArray uguali = QByteArray("=").repeated(ElaboratoreTesti::LimiteAttributi + 1);
+        QTest::newRow("uguali nel testo, in un valore, commento e CDATA")
+            << documento("<w:p w:x=\"" + uguali + "\" w:y='" + uguali + "'><w:r><w:t>" + uguali +
+                         "</w:t></w:r><!-- <w:q " + uguali + " --><w:r><w:t><![CDATA[<w:q " + uguali +
+                         "]]></w:t></w:r></w:p>")
+            << -1 << QString();
+        // The same counted in a part written in UTF-16, by its characters: the second byte of U+2200 in
+        // a value is a '"', which would leave the '=' after it outside the value.
+        const auto utf16 = [](QList<Parte> parti) {
+            const QString testo = QString::fromUtf8(parti[1].dati);
+            parti[1].dati = QByteArray("\xFF\xFE", 2);
+            for (const QChar c : testo)
+                parti[1].dati += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+            return parti;
+        };
+        QTest::newRow("UTF-16 fino al limite")
+            << utf16(documento(attributi(ElaboratoreTesti::LimiteAttributi) + "<w:p w:x=\"\xE2\x88\x80" +
+                               uguali + "\"/>"))
+            << -1 << QString();
+        QTest::newRow("UTF-16 oltre il limite")
+            << utf16(documento(attributi(ElaboratoreTesti::LimiteAttributi + 1))) << -1 << troppiAttributi;
         QList<Parte> molte = documento("<w:p/>");
         while (molte.size() < ElaboratoreTesti::LimiteVoci)
             molte << Parte{QStringLiteral("customXml/item%1.xml").arg(molte.size()), {}};
