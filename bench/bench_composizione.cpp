@@ -3,8 +3,8 @@
 // there are, save the document), on .docx templates generated to measure. Each composition is printed
 // beside a plain unpack and XML read of the same template, as a ratio, and as time per MB (per
 // thousand bookmarks) relative to the smallest template: a column that stays flat is linear growth.
-// Hostile templates (one that would unpack to 250 MB, one nested millions deep, one of half a million
-// entries) come last, with the time and memory each takes to be refused.
+// Hostile templates (one that would unpack to 250 MB, one nested millions deep, one element of millions
+// of attributes, half a million entries) come last, with the time and memory each takes to be refused.
 //
 //   dovi-bench-composizione --cartella DIR [--mb 1,2,4,8,16] [--segnalibri 10000,20000,40000,80000,160000]
 //                           [--ripetizioni 3]
@@ -210,8 +210,8 @@ int main(int argc, char* argv[])
            [](const Misura& m) { return m.segnalibri / 1000.0; });
 
     // Hostile templates, each to be refused: a few hundred KiB of zip that would unpack to 250 MB of
-    // body; a body under the bound on bytes whose elements nest one inside the other millions deep; a
-    // package of half a million empty entries.
+    // body; bodies under the bound on bytes whose elements nest one inside the other millions deep, or
+    // with one element of millions of attributes; a package of half a million empty entries.
     const auto ostile = [&](const char* titolo, const std::function<bool()>& scrivi) {
         QFile::remove(modello);
         if (!scrivi()) {
@@ -236,6 +236,13 @@ int main(int argc, char* argv[])
     ostile("4,5 milioni di elementi annidati, 31,5 MB estratto", [&] {
         return ScriviDocx(modello,
                           QByteArray("<a>").repeated(Annidati) + QByteArray("</a>").repeated(Annidati), true);
+    });
+    ostile("3 milioni di attributi in un elemento, 28 MB estratto", [&] {
+        QByteArray p = "<w:p";
+        p.reserve(31 * 1024 * 1024);
+        for (int i = 0; i < 3'000'000; ++i)
+            p += " a" + QByteArray::number(i, 36) + "=\"\"";
+        return ScriviDocx(modello, p + "/>", true);
     });
     ostile("500.000 voci vuote", [&] {
         QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(true)},
