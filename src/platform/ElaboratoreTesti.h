@@ -35,8 +35,8 @@ public:
     static constexpr qint64 LimiteContenuto = 64LL * 1024 * 1024;
     // The same for the shape of a template: a letter has a few dozen entries, its elements nest a few
     // dozen deep (tables in tables, text boxes) and hold a few dozen attributes at most (namespace
-    // declarations on the root), while each entry and each open element costs memory and time
-    // whatever its bytes, and the attributes of one element time growing with their square. The
+    // declarations on the root). Each entry and each open element costs memory and time whatever
+    // its bytes, and reading one element takes time growing with the square of its attributes. The
     // entries are counted from the archive's directory before any is unpacked, the attributes on a
     // part's text before it is read, the depth while it is read.
     static constexpr int LimiteVoci = 1000;

@@ -41,7 +41,7 @@ protected:
         case QEvent::Close:
             // A window closed now would run its closing (its question, its clean-up) over the work in
             // progress. The close is refused, and said to be, so that close() returns false and a
-            // closing of the application stops; only such a box may go.
+            // closing of the whole application stops there; only a box that came up meanwhile closes.
             if (DelBox(oggetto))
                 return false;
             e->ignore();
