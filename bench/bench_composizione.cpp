@@ -3,8 +3,8 @@
 // there are, save the document), on .docx templates generated to measure. Each composition is printed
 // beside a plain unpack and XML read of the same template, as a ratio, and as time per MB (per
 // thousand bookmarks) relative to the smallest template: a column that stays flat is linear growth.
-// A hostile template (a few hundred KiB that would unpack to 250 MB) comes last, with the time it
-// takes to be refused.
+// Hostile templates (one that would unpack to 250 MB, one nested millions deep, one element of millions
+// of attributes, half a million entries) come last, with the time and memory each takes to be refused.
 //
 //   dovi-bench-composizione --cartella DIR [--mb 1,2,4,8,16] [--segnalibri 10000,20000,40000,80000,160000]
 //                           [--ripetizioni 3]
@@ -209,19 +209,49 @@ int main(int argc, char* argv[])
     Stampa("Segnalibri crescenti (uno per paragrafo), 15 da riempire", "ms per 1000 segn.", perSegnalibri,
            [](const Misura& m) { return m.segnalibri / 1000.0; });
 
-    // A few hundred KiB of zip that would unpack to 250 MB of body.
-    QFile::remove(modello);
-    ScriviDocx(modello, QByteArray("<w:p/>").repeated(250LL * 1024 * 1024 / 6), true);
-    ElaboratoreTesti ostile;
-    bool aperto = false;
-    QElapsedTimer t;
-    t.start();
-    const double memoria = CrescitaMB([&] { aperto = ostile.Apri(modello); });
-    std::printf("\nModello ostile (%.0f KB, 250 MB estratto): %s in %.1f ms, memoria %.0f MB\n  %s\n",
-                QFileInfo(modello).size() / 1024.0, aperto ? "APERTO" : "rifiutato", t.nsecsElapsed() / 1e6,
-                memoria, qPrintable(ostile.Errore()));
-    if (aperto)
-        riuscito = false;
+    // Hostile templates, each to be refused: a few hundred KiB of zip that would unpack to 250 MB of
+    // body; bodies under the bound on bytes whose elements nest one inside the other millions deep, or
+    // with one element of millions of attributes; a package of half a million empty entries.
+    const auto ostile = [&](const char* titolo, const std::function<bool()>& scrivi) {
+        QFile::remove(modello);
+        if (!scrivi()) {
+            std::printf("\nModello ostile (%s): non scritto\n", titolo);
+            riuscito = false;
+            return;
+        }
+        ElaboratoreTesti doc;
+        bool aperto = false;
+        QElapsedTimer t;
+        t.start();
+        const double memoria = CrescitaMB([&] { aperto = doc.Apri(modello); });
+        std::printf("\nModello ostile (%.0f KB, %s): %s in %.1f ms, memoria %.0f MB\n  %s\n",
+                    QFileInfo(modello).size() / 1024.0, titolo, aperto ? "APERTO" : "rifiutato",
+                    t.nsecsElapsed() / 1e6, memoria, qPrintable(doc.Errore()));
+        if (aperto)
+            riuscito = false;
+    };
+    ostile("250 MB estratto",
+           [&] { return ScriviDocx(modello, QByteArray("<w:p/>").repeated(250LL * 1024 * 1024 / 6), true); });
+    constexpr qint64 Annidati = 4'500'000;
+    ostile("4,5 milioni di elementi annidati, 31,5 MB estratto", [&] {
+        return ScriviDocx(modello,
+                          QByteArray("<a>").repeated(Annidati) + QByteArray("</a>").repeated(Annidati), true);
+    });
+    ostile("3 milioni di attributi in un elemento, 28 MB estratto", [&] {
+        QByteArray p = "<w:p";
+        p.reserve(31 * 1024 * 1024);
+        for (int i = 0; i < 3'000'000; ++i)
+            p += " a" + QByteArray::number(i, 36) + "=\"\"";
+        return ScriviDocx(modello, p + "/>", true);
+    });
+    ostile("500.000 voci vuote", [&] {
+        QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(true)},
+                           {QStringLiteral("word/document.xml"),
+                            "<w:document " + NsW + "><w:body/></w:document>"}};
+        for (int i = 0; i < 500'000; ++i)
+            parti << Parte{QStringLiteral("v/%1").arg(i), {}};
+        return ScriviZip(modello, parti);
+    });
     if (!riuscito)
         std::printf("ERRORE: una composizione non è riuscita\n");
     return riuscito ? 0 : 1;

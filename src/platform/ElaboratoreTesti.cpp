@@ -217,6 +217,7 @@ struct Esito
 {
     bool trovato = false;
     bool valido = true;
+    bool profondo = false;        // the elements nest beyond the bound (not valid then)
     bool scritto = true;          // replacing: the writer took every token
     QString testo;                // reading: the bookmark's text
     QByteArray xml;               // replacing: the new part
@@ -227,6 +228,93 @@ struct Esito
 };
 
 enum class Azione { Elenca, Leggi, Sostituisci };
+
+// Whether a start tag of the part holds more than `limite` attributes, namespace declarations
+// included. The reader checks each attribute against all those before it in the element, so a few
+// MB of them in one element would hold it for hours: they are counted on the raw text first, in one
+// pass, as the '=' outside quoted values (the only place one may stand in a start tag). Comments,
+// CDATA sections, processing instructions and the document type are passed over. A part in UTF-16
+// is read by its 16-bit units.
+bool TroppiAttributi(const QByteArray& xml, int limite)
+{
+    const auto* b = reinterpret_cast<const uchar*>(xml.constData());
+    const auto inizia = [&](uchar x, uchar y) { return xml.size() >= 2 && b[0] == x && b[1] == y; };
+    const bool le = inizia(0xFF, 0xFE) || inizia('<', 0);
+    const bool be = inizia(0xFE, 0xFF) || inizia(0, '<');
+    const qsizetype n = le || be ? xml.size() / 2 : xml.size();
+    const auto c = [&](qsizetype i) -> char16_t {
+        if (le)
+            return char16_t(b[2 * i] | b[2 * i + 1] << 8);
+        if (be)
+            return char16_t(b[2 * i] << 8 | b[2 * i + 1]);
+        return b[i];
+    };
+    const auto e = [&](qsizetype i, const char* testo) {
+        for (qsizetype k = 0; testo[k]; ++k)
+            if (i + k >= n || c(i + k) != char16_t(uchar(testo[k])))
+                return false;
+        return true;
+    };
+    // Where the text after `i` first ends with `fine`, or the end of the part.
+    const auto dopo = [&](qsizetype i, const char* fine) {
+        while (i < n && !e(i, fine))
+            ++i;
+        return qMin(n, i + qsizetype(qstrlen(fine)));
+    };
+
+    qsizetype i = 0;
+    while (i < n) {
+        if (c(i) != u'<') {
+            ++i;
+        } else if (e(i, "<!--")) {
+            i = dopo(i + 4, "-->");
+        } else if (e(i, "<![CDATA[")) {
+            i = dopo(i + 9, "]]>");
+        } else if (e(i, "<?")) {
+            i = dopo(i + 2, "?>");
+        } else if (e(i, "<!")) {
+            // The document type, with the declarations of its internal subset.
+            char16_t virgolette = 0;
+            int parentesi = 0;
+            for (i += 2; i < n; ++i) {
+                const char16_t x = c(i);
+                if (virgolette) {
+                    if (x == virgolette)
+                        virgolette = 0;
+                } else if (x == u'"' || x == u'\'') {
+                    virgolette = x;
+                } else if (e(i, "<!--")) {
+                    i = dopo(i + 4, "-->") - 1;
+                } else if (x == u'[') {
+                    ++parentesi;
+                } else if (x == u']') {
+                    --parentesi;
+                } else if (x == u'>' && parentesi <= 0) {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            char16_t virgolette = 0;
+            int attributi = 0;
+            for (++i; i < n; ++i) {
+                const char16_t x = c(i);
+                if (virgolette) {
+                    if (x == virgolette)
+                        virgolette = 0;
+                } else if (x == u'"' || x == u'\'') {
+                    virgolette = x;
+                } else if (x == u'=') {
+                    if (++attributi > limite)
+                        return true;
+                } else if (x == u'>' || x == u'<') {
+                    break;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 // Told now and then how far into the part the pass has come (in characters).
 using Letti = std::function<void(qint64)>;
@@ -299,6 +387,14 @@ Esito Elabora(const QByteArray& xml, bool odt, Azione azione, const QString& let
         const QString nome = r.qualifiedName().toString();
 
         if (t == QXmlStreamReader::StartElement) {
+            // Every open element is held (here and by the reader) until it ends: a part nested beyond
+            // any document is stopped before it can fill the memory. The passes after the reading run
+            // on what it let through.
+            if (azione == Azione::Elenca && pila.size() >= ElaboratoreTesti::LimiteProfondita) {
+                esito.profondo = true;
+                esito.valido = false;
+                return esito;
+            }
             const QXmlStreamAttributes a = r.attributes();
             const bool segnalibro = nome == n.inizio || (odt && nome == n.punto);
             if (segnalibro && azione == Azione::Elenca)
@@ -548,9 +644,24 @@ bool ElaboratoreTesti::Leggi(const QString& percorso)
                             .arg(limite / (1024 * 1024)));
     };
 
+    const auto troppeVoci = [&] {
+        m_voci.clear();
+        return Fallisci(QStringLiteral("Il file '%1' ha troppe parti per essere un modello di documento: "
+                                       "ne contiene più di %2.")
+                            .arg(nomeFile)
+                            .arg(LimiteVoci));
+    };
+
     QuaZip zip(percorso);
     if (!zip.open(QuaZip::mdUnzip))
         return danneggiato();
+    // The count the directory declares is what the archive is walked by, so it is bounded before the
+    // walk; the walk below counts again what it really meets.
+    unz_global_info64 globale{};
+    if (unzGetGlobalInfo64(zip.getUnzFile(), &globale) != UNZ_OK)
+        return danneggiato();
+    if (globale.number_entry > ZPOS64_T(LimiteVoci))
+        return troppeVoci();
     // The sizes the archive declares serve the progress only: the bounds are checked on what comes out.
     qint64 dichiarato = 0;
     for (const QuaZipFileInfo64& i : zip.getFileInfoList64())
@@ -560,6 +671,8 @@ bool ElaboratoreTesti::Leggi(const QString& percorso)
     qint64 totale = 0;
     QByteArray blocco(256 * 1024, Qt::Uninitialized);
     for (bool c = zip.goToFirstFile(); c; c = zip.goToNextFile()) {
+        if (m_voci.size() >= LimiteVoci)
+            return troppeVoci();
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
             break;
@@ -619,19 +732,29 @@ bool ElaboratoreTesti::Leggi(const QString& percorso)
     qint64 daLeggere = 0, fatto = 0;
     for (int i : m_parti)
         daLeggere += m_voci[i].dati.size();
+    const auto rifiuta = [&](int i, const QString& motivo) {
+        const QString parte = m_voci[i].nome;
+        m_voci.clear();
+        m_parti.clear();
+        m_segnalibri.clear();
+        m_nomi.clear();
+        m_formato = Formato::Nessuno;
+        return Fallisci(motivo.arg(nomeFile, parte));
+    };
+    const QString complesso = QStringLiteral("Il file '%1' è troppo complesso per essere un modello di "
+                                             "documento: nella parte '%2' ");
     for (int i : m_parti) {
+        if (TroppiAttributi(m_voci[i].dati, LimiteAttributi))
+            return rifiuta(i, complesso + QStringLiteral("un elemento ha più di %1 attributi.")
+                                              .arg(LimiteAttributi));
         const Esito e = Elabora(m_voci[i].dati, m_formato == Formato::Odt, Azione::Elenca, {}, {},
                                 [&](qint64 letti) { Avanza(fatto + letti, daLeggere, 50, 100); });
-        if (!e.valido) {
-            const QString parte = m_voci[i].nome;
-            m_voci.clear();
-            m_parti.clear();
-            m_segnalibri.clear();
-            m_nomi.clear();
-            m_formato = Formato::Nessuno;
-            return Fallisci(QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non è XML valido.")
-                                .arg(nomeFile, parte));
-        }
+        if (e.profondo)
+            return rifiuta(i, complesso + QStringLiteral("gli elementi sono annidati oltre %1 livelli.")
+                                              .arg(LimiteProfondita));
+        if (!e.valido)
+            return rifiuta(i,
+                           QStringLiteral("Il file '%1' è danneggiato: la parte '%2' non è XML valido."));
         fatto += m_voci[i].dati.size();
         m_segnalibri << e.nomi;
         m_voci[i].segnalibri = QSet<QString>(e.nomi.cbegin(), e.nomi.cend());

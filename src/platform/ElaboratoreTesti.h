@@ -33,6 +33,15 @@ public:
     // a message before it can fill the memory or hold the program up.
     static constexpr qint64 LimiteParte = 32LL * 1024 * 1024;
     static constexpr qint64 LimiteContenuto = 64LL * 1024 * 1024;
+    // The same for the shape of a template: a letter has a few dozen entries, its elements nest a few
+    // dozen deep (tables in tables, text boxes) and hold a few dozen attributes at most (namespace
+    // declarations on the root). Each entry and each open element costs memory and time whatever
+    // its bytes, and reading one element takes time growing with the square of its attributes. The
+    // entries are counted from the archive's directory before any is unpacked, the attributes on a
+    // part's text before it is read, the depth while it is read.
+    static constexpr int LimiteVoci = 1000;
+    static constexpr int LimiteProfondita = 256;
+    static constexpr int LimiteAttributi = 256;
 
     // Loads the document; false with Errore() set when it cannot be read or is not a word-processor
     // file.

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <exception>
@@ -34,9 +35,17 @@ public:
     explicit BloccoInput(const QWidget* dialogo) : m_dialogo(dialogo) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* oggetto, QEvent* e) override
     {
         switch (e->type()) {
+        case QEvent::Close:
+            // A window closed now would run its closing (its question, its clean-up) over the work in
+            // progress. The close is refused, and said to be, so that close() returns false and a
+            // closing of the whole application stops there; only a box that came up meanwhile closes.
+            if (DelBox(oggetto))
+                return false;
+            e->ignore();
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -53,8 +62,7 @@ protected:
         case QEvent::TabletRelease:
         case QEvent::DragEnter:
         case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::Close: {
+        case QEvent::Drop: {
             const QWidget* modale = QApplication::activeModalWidget();
             return !modale || modale == m_dialogo;
         }
@@ -64,6 +72,17 @@ protected:
     }
 
 private:
+    // Whether the object is a box that came up over the dialog, or its native window.
+    bool DelBox(const QObject* oggetto) const
+    {
+        const QWidget* modale = QApplication::activeModalWidget();
+        if (!modale || modale == m_dialogo)
+            return false;
+        if (const auto* w = qobject_cast<const QWidget*>(oggetto))
+            return w->window() == modale;
+        return oggetto == modale->windowHandle();
+    }
+
     const QWidget* m_dialogo;
 };
 

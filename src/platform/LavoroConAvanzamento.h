@@ -8,9 +8,10 @@
 class QWidget;
 
 // Work too long for the user-interface thread, run on a worker thread while the windows keep
-// drawing. For the whole time the hourglass shows and no window takes input, so nothing else can be
-// started over it; a progress dialog comes up once the work has lasted a moment. Several steps may
-// run under the same dialog, with the interface thread's own work (database lookups) between them.
+// drawing. For the whole time the hourglass shows and no window takes input or closes (close()
+// returns false), so nothing else can be started or ended over it; a progress dialog comes up once
+// the work has lasted a moment. Several steps may run under the same dialog, with the interface
+// thread's own work (database lookups) between them.
 //
 //   LavoroConAvanzamento lavoro(finestra, QStringLiteral("Composizione del documento in corso..."));
 //   lavoro.Esegui([&](const LavoroConAvanzamento::Avanzamento& avanza) { ...; avanza(50); ... });

@@ -2,6 +2,7 @@
 #include "support/ZipProva.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,6 +20,24 @@ bool XmlBenFormato(const QByteArray& xml)
     while (!r.atEnd())
         r.readNext();
     return !r.hasError();
+}
+
+// Rewrites the count of entries in the archive's end record, whatever the directory holds.
+bool DichiaraVoci(const QString& percorso, quint16 voci)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray dati = f.readAll();
+    const qsizetype fine = dati.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (fine < 0)
+        return false;
+    // This disk's entries and all the entries, two bytes each, little-endian.
+    for (qsizetype campo : {fine + 8, fine + 10}) {
+        dati[campo] = char(voci & 0xFF);
+        dati[campo + 1] = char(voci >> 8);
+    }
+    return f.seek(0) && f.write(dati) == dati.size();
 }
 
 } // namespace
@@ -307,6 +326,113 @@ private slots:
         QVERIFY2(doc.Errore().contains(messaggio), qPrintable(doc.Errore()));
         QVERIFY(doc.Segnalibri().isEmpty());
         QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("enorme-out.docx"))));
+    }
+
+    // The shape of a template is bounded as well: elements nested deeper, entries more, or an element
+    // with more attributes than any letter holds refuse it at once with its reason, whatever its
+    // size; up to the bounds it opens, and an '=' that is no attribute's does not count. The
+    // directory's own count is taken before any entry is unpacked.
+    void formaLimitata_data()
+    {
+        QTest::addColumn<QList<Parte>>("parti");
+        QTest::addColumn<int>("vociDichiarate"); // in the archive's directory; -1: the true count
+        QTest::addColumn<QString>("messaggio");  // empty: it opens
+
+        const auto documento = [](const QByteArray& corpo, const QByteArray& intestazione = {}) {
+            QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                               {QStringLiteral("word/document.xml"),
+                                "<w:document " + NsW + "><w:body>" + corpo + "</w:body></w:document>"}};
+            if (!intestazione.isEmpty())
+                parti << Parte{QStringLiteral("word/header1.xml"),
+                               "<w:hdr " + NsW + ">" + intestazione + "</w:hdr>"};
+            return parti;
+        };
+        // `n` elements one inside the other.
+        const auto annidati = [](qint64 n) {
+            return QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n);
+        };
+        const QString complesso =
+            QStringLiteral("è troppo complesso per essere un modello di documento: nella parte ");
+        const QString troppe =
+            QStringLiteral("ha troppe parti per essere un modello di documento: ne contiene più di 1000.");
+        // Document and body come before the nested elements.
+        const int limite = ElaboratoreTesti::LimiteProfondita - 2;
+        QTest::newRow("annidato fino al limite") << documento(annidati(limite)) << -1 << QString();
+        QTest::newRow("annidato oltre il limite")
+            << documento(annidati(limite + 1)) << -1 << complesso + QStringLiteral("'word/document.xml'");
+        QTest::newRow("intestazione annidata oltre il limite")
+            << documento("<w:p/>", annidati(ElaboratoreTesti::LimiteProfondita))
+            << -1 << complesso + QStringLiteral("'word/header1.xml'");
+        // A few KiB of zip whose body, under the bound on bytes, nests millions deep.
+        QTest::newRow("milioni di annidati") << documento(annidati(4'500'000)) << -1
+                                             << complesso + QStringLiteral("'word/document.xml'");
+        // An element with `n` attributes.
+        const auto attributi = [](int n) {
+            QByteArray p = "<w:p";
+            for (int i = 0; i < n; ++i)
+                p += " w:a" + QByteArray::number(i) + "=\"1\"";
+            return p + "/>";
+        };
+        const QString troppiAttributi =
+            complesso + QStringLiteral("'word/document.xml' un elemento ha più di 256");
+        QTest::newRow("attributi fino al limite") << documento(attributi(ElaboratoreTesti::LimiteAttributi))
+                                                  << -1 << QString();
+        QTest::newRow("attributi oltre il limite")
+            << documento(attributi(ElaboratoreTesti::LimiteAttributi + 1)) << -1 << troppiAttributi;
+        QTest::newRow("centomila attributi") << documento(attributi(100'000)) << -1 << troppiAttributi;
+        const QByteArray uguali = QByteArray("=").repeated(ElaboratoreTesti::LimiteAttributi + 1);
+        QTest::newRow("uguali nel testo, in un valore, commento e CDATA")
+            << documento("<w:p w:x=\"" + uguali + "\" w:y='" + uguali + "'><w:r><w:t>" + uguali +
+                         "</w:t></w:r><!-- <w:q " + uguali + " --><w:r><w:t><![CDATA[<w:q " + uguali +
+                         "]]></w:t></w:r></w:p>")
+            << -1 << QString();
+        // The same counted in a part written in UTF-16, by its characters: the second byte of U+2200 in
+        // a value is a '"', which would leave the '=' after it outside the value.
+        const auto utf16 = [](QList<Parte> parti) {
+            const QString testo = QString::fromUtf8(parti[1].dati);
+            parti[1].dati = QByteArray("\xFF\xFE", 2);
+            for (const QChar c : testo)
+                parti[1].dati += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+            return parti;
+        };
+        QTest::newRow("UTF-16 fino al limite")
+            << utf16(documento(attributi(ElaboratoreTesti::LimiteAttributi) + "<w:p w:x=\"\xE2\x88\x80" +
+                               uguali + "\"/>"))
+            << -1 << QString();
+        QTest::newRow("UTF-16 oltre il limite")
+            << utf16(documento(attributi(ElaboratoreTesti::LimiteAttributi + 1))) << -1 << troppiAttributi;
+        QList<Parte> molte = documento("<w:p/>");
+        while (molte.size() < ElaboratoreTesti::LimiteVoci)
+            molte << Parte{QStringLiteral("customXml/item%1.xml").arg(molte.size()), {}};
+        QTest::newRow("voci fino al limite") << molte << -1 << QString();
+        molte << Parte{QStringLiteral("customXml/ultima.xml"), {}};
+        QTest::newRow("voci oltre il limite") << molte << -1 << troppe;
+        QTest::newRow("directory che ne dichiara di piu") << documento("<w:p/>") << 65534 << troppe;
+    }
+    void formaLimitata()
+    {
+        QFETCH(QList<Parte>, parti);
+        QFETCH(int, vociDichiarate);
+        QFETCH(QString, messaggio);
+        const QString p = m_dir.filePath(QStringLiteral("forma.docx"));
+        QFile::remove(p);
+        QVERIFY(ScriviZip(p, parti));
+        if (vociDichiarate >= 0)
+            QVERIFY(DichiaraVoci(p, quint16(vociDichiarate)));
+        ElaboratoreTesti doc;
+        QElapsedTimer tempo;
+        tempo.start();
+        const bool aperto = doc.Apri(p);
+        // Held to the end, millions of open elements take a few seconds and more than a GB.
+        QVERIFY2(tempo.elapsed() < 1000, qPrintable(QString::number(tempo.elapsed())));
+        if (messaggio.isEmpty()) {
+            QVERIFY2(aperto, qPrintable(doc.Errore()));
+            return;
+        }
+        QVERIFY(!aperto);
+        QVERIFY2(doc.Errore().contains(messaggio), qPrintable(doc.Errore()));
+        QVERIFY(doc.Segnalibri().isEmpty());
+        QVERIFY(!doc.Salva(m_dir.filePath(QStringLiteral("forma-out.docx"))));
     }
 
     // A value may carry what XML cannot hold (a half of a surrogate pair from the database, a control

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
@@ -351,6 +352,19 @@ private Q_SLOTS:
         const QByteArray enorme = BytesModello([](const QString& f) {
             return ScriviDocx(f, QByteArray("<w:p/>").repeated(ElaboratoreTesti::LimiteParte / 6 + 1));
         });
+        // A few KiB whose body nests millions deep, and a package of more entries than a template holds.
+        const QByteArray profondo = BytesModello([](const QString& f) {
+            constexpr qint64 n = 4'500'000;
+            return ScriviDocx(f, QByteArray("<a>").repeated(n) + QByteArray("</a>").repeated(n));
+        });
+        const QByteArray affollato = BytesModello([](const QString& f) {
+            QList<Parte> parti{{QStringLiteral("[Content_Types].xml"), TipiContenuto(false)},
+                               {QStringLiteral("word/document.xml"),
+                                "<w:document " + NsW + "><w:body/></w:document>"}};
+            for (int i = 0; i < ElaboratoreTesti::LimiteVoci; ++i)
+                parti << Parte{QStringLiteral("customXml/item%1.xml").arg(i), {}};
+            return ScriviZip(f, parti);
+        });
         const QString impossibile = QStringLiteral("Impossibile comporre il documento.\r\n");
         PerMotore("modello danneggiato", [&](QTestData& r) {
             r << QStringLiteral("docx") << troncato << true << impossibile + QStringLiteral("Il file");
@@ -376,6 +390,16 @@ private Q_SLOTS:
         PerMotore("modello troppo grande una volta estratto", [&](QTestData& r) {
             r << QStringLiteral("docx") << enorme << true
               << impossibile + QStringLiteral("Il file 'Fax del 28-01-2011 prot. n. 0042-2011.docx' è troppo grande");
+        });
+        PerMotore("modello annidato a milioni di livelli", [&](QTestData& r) {
+            r << QStringLiteral("docx") << profondo << true
+              << impossibile + QStringLiteral("Il file 'Fax del 28-01-2011 prot. n. 0042-2011.docx' è troppo "
+                                              "complesso per essere un modello di documento");
+        });
+        PerMotore("modello con troppe parti", [&](QTestData& r) {
+            r << QStringLiteral("docx") << affollato << true
+              << impossibile + QStringLiteral("Il file 'Fax del 28-01-2011 prot. n. 0042-2011.docx' ha troppe "
+                                              "parti per essere un modello di documento");
         });
     }
     void guasti()
@@ -470,7 +494,9 @@ private Q_SLOTS:
     }
 
     // While a large template is filled the event loop keeps being served, under the hourglass and a
-    // modal progress dialog, and the window takes no click: a second composition cannot start.
+    // modal progress dialog, and the window takes no click: a second composition cannot start. A close
+    // meanwhile is refused and says so, without its closing question; afterwards the window closes
+    // as ever, through the question.
     void finestraRisponde_data() { RigheMotori(); }
     void finestraRisponde()
     {
@@ -487,13 +513,27 @@ private Q_SLOTS:
         int clic = 0;
         connect(fax, &QPushButton::clicked, this, [&clic] { ++clic; });
 
+        w.show();
+
         int servito = 0;
         bool attesa = false, modale = false;
+        bool chiusuraProvata = false, chiusa = true, boxChiuso = false;
         QTimer sonda;
         connect(&sonda, &QTimer::timeout, this, [&] {
             ++servito;
             attesa = attesa || (QGuiApplication::overrideCursor() &&
                                 QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            if (attesa && !chiusuraProvata) {
+                chiusuraProvata = true;
+                chiusa = w.close();
+                // A box that comes up meanwhile (a database layer's message) closes; the window under
+                // it still does not.
+                QDialog box;
+                box.setWindowModality(Qt::ApplicationModal);
+                box.show();
+                chiusa = chiusa || w.close();
+                boxChiuso = box.close();
+            }
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (t->objectName() == QLatin1String(NomeAvanzamentoLavoro))
                     modale = modale || t->windowModality() == Qt::ApplicationModal;
@@ -508,6 +548,10 @@ private Q_SLOTS:
         QVERIFY(attesa);
         QVERIFY(modale);
         QCOMPARE(clic, 0);
+        QVERIFY(chiusuraProvata);
+        QVERIFY(!chiusa);
+        QVERIFY(boxChiuso);
+        QVERIFY(w.isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         for (QWidget* t : QApplication::topLevelWidgets())
             QVERIFY(t->objectName() != QLatin1String(NomeAvanzamentoLavoro));
@@ -522,6 +566,12 @@ private Q_SLOTS:
         a.dialoghi.cartelle << QString();
         QTest::mouseClick(fax, Qt::LeftButton);
         QCOMPARE(clic, 1);
+        a.dialoghi.Pulisci();
+        a.dialoghi.risposte.enqueue(Risposta::No);
+        QVERIFY(!w.close());
+        QVERIFY(a.dialoghi.UltimoMessaggio().startsWith(
+            QStringLiteral("Il processo d'acquisizione del documento non è ancora stato completato.")));
+        QVERIFY(w.isVisible());
     }
 
     // A value from the database with what XML cannot hold (halves of surrogate pairs, control
