@@ -20,6 +20,30 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+// A file as an older Dovi left it, with Utenti's text under SQLite's own NOCASE, then the statements,
+// on a plain connection of its own.
+bool FileVecchio(const QString& file, const QStringList& istruzioni)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vecchio"));
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& istruzione :
+             QStringList{QStringLiteral("CREATE TABLE Utenti (ID integer, Identifier TEXT COLLATE NOCASE)")} + istruzioni)
+            ok = ok && q.exec(istruzione);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vecchio"));
+    return ok;
+}
+
+} // namespace
+
 class TestDati : public QObject
 {
     Q_OBJECT
@@ -179,23 +203,15 @@ private Q_SLOTS:
         QFETCH(QString, doppi);
         QTemporaryDir cartella;
         const QString file = cartella.filePath(QStringLiteral("vecchio.db"));
-        {
-            QSqlDatabase vecchio = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vecchio"));
-            vecchio.setDatabaseName(file);
-            QVERIFY(vecchio.open());
-            QSqlQuery q(vecchio);
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Utenti (ID integer, Identifier TEXT COLLATE NOCASE)")));
-            QVERIFY(q.exec(QStringLiteral("CREATE UNIQUE INDEX ix_Utenti_1 ON Utenti (Identifier)")));
-            // ASCII folding leaves "Ñ" and "Ö" before "é"; under the rule "é" comes first.
-            int id = 0;
-            for (const QString& nome : QStringList{QStringLiteral("élise martin"), QStringLiteral("Zeno"), QStringLiteral("adele"),
-                                        QStringLiteral("ÖZTÜRK"), QStringLiteral("ugo"), QStringLiteral("Ñoño"),
-                                        QStringLiteral("àlvaro"), QStringLiteral("Ève")} +
-                                           aggiunti)
-                QVERIFY(q.exec(QStringLiteral("INSERT INTO Utenti VALUES (%1, '%2')").arg(++id).arg(nome)));
-            vecchio.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("vecchio"));
+        QStringList istruzioni{QStringLiteral("CREATE UNIQUE INDEX ix_Utenti_1 ON Utenti (Identifier)")};
+        // ASCII folding leaves "Ñ" and "Ö" before "é"; under the rule "é" comes first.
+        int id = 0;
+        for (const QString& nome : QStringList{QStringLiteral("élise martin"), QStringLiteral("Zeno"), QStringLiteral("adele"),
+                                    QStringLiteral("ÖZTÜRK"), QStringLiteral("ugo"), QStringLiteral("Ñoño"),
+                                    QStringLiteral("àlvaro"), QStringLiteral("Ève")} +
+                                       aggiunti)
+            istruzioni << QStringLiteral("INSERT INTO Utenti VALUES (%1, '%2')").arg(++id).arg(nome);
+        QVERIFY(FileVecchio(file, istruzioni));
         const QString stringa = QStringLiteral("Provider=SQLite;Data Source=") + file;
         const auto versione = [] {
             return ValoreSingolo(CnPrincipale, Sql("PRAGMA user_version"), true).toInt();
@@ -298,19 +314,9 @@ private Q_SLOTS:
         QFETCH(int, versione);
         QTemporaryDir cartella;
         const QString file = cartella.filePath(QStringLiteral("chiuso.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("chiuso"));
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(giornale)));
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Utenti (ID integer, Identifier TEXT COLLATE NOCASE)")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO Utenti VALUES (1, 'mrossi')")));
-            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(versione)));
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("chiuso"));
+        QVERIFY(FileVecchio(file, {QStringLiteral("PRAGMA journal_mode = %1").arg(giornale),
+                                   QStringLiteral("INSERT INTO Utenti VALUES (1, 'mrossi')"),
+                                   QStringLiteral("PRAGMA user_version = %1").arg(versione)}));
         // Even root cannot write an immutable file.
         const auto attributo = [&](const char* segno) {
             return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(segno), file}) == 0;
