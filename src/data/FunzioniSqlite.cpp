@@ -27,28 +27,32 @@ void RestituisciTesto(sqlite3_context* ctx, const QString& testo)
     sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// lpad(text, length [, fill]) as in PostgreSQL: pads on the left, or cuts to the length.
+// lpad(text, length [, fill]) as in PostgreSQL: pads on the left, or cuts to the length, counting
+// characters (code points), never cutting one in half.
 void Lpad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString testo = TestoArgomento(argv[0]);
+    const QList<uint> testo = TestoArgomento(argv[0]).toUcs4();
     const int lunghezza = sqlite3_value_int(argv[1]);
-    const QString riempimento = argc > 2 ? TestoArgomento(argv[2]) : QStringLiteral(" ");
+    const QList<uint> riempimento = argc > 2 ? TestoArgomento(argv[2]).toUcs4() : QList<uint>{u' '};
+    const auto comeTesto = [](const QList<uint>& lettere) {
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(lettere.constData()), lettere.size());
+    };
     if (lunghezza <= 0) {
         RestituisciTesto(ctx, QString());
         return;
     }
     if (testo.size() >= lunghezza || riempimento.isEmpty()) {
-        RestituisciTesto(ctx, testo.left(lunghezza));
+        RestituisciTesto(ctx, comeTesto(testo.first(std::min<qsizetype>(testo.size(), lunghezza))));
         return;
     }
-    QString prefisso;
-    while (prefisso.size() < lunghezza - testo.size())
-        prefisso += riempimento;
-    RestituisciTesto(ctx, prefisso.left(lunghezza - testo.size()) + testo);
+    QList<uint> esito;
+    while (esito.size() < lunghezza - testo.size())
+        esito << riempimento.value(esito.size() % riempimento.size());
+    RestituisciTesto(ctx, comeTesto(esito + testo));
 }
 
 // to_char(date, pattern) for the date patterns the program uses: DD, MM, YYYY, HH24, MI.

@@ -525,6 +525,12 @@ private Q_SLOTS:
         QCOMPARE(rs.Valore(QStringLiteral("DataRic")).toDate(), QDate(2011, 3, 5));
         rs.Avanti();
         QVERIFY(rs.Fine());
+        // lpad counts characters: one beyond the basic plane is one, and never cut in half.
+        QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT lpad(") + V(QStringLiteral("a\U0001F600\U0001F600")) +
+                                                 Sql(", 2) || '|' || lpad(") + V(QStringLiteral("\U0001F600")) +
+                                                 Sql(", 3, 'xy') AS Elem"))
+                     .toString(),
+                 QStringLiteral("a\U0001F600|xy\U0001F600"));
         // The pair Numero, Anno is unique.
         QVERIFY_THROWS_EXCEPTION(ErroreDatabase,
                                  Esegui(CnPrincipale, Sql("INSERT INTO TbDocumenti (Numero, Anno) VALUES (7, 2011)")));
