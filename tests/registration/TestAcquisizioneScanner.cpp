@@ -235,7 +235,7 @@ void TestAcquisizioneScanner::Rotazioni_data()
 {
     QTest::addColumn<QStringList>("giri");
     QTest::addColumn<int>("angolo");
-    QTest::addColumn<int>("quarti"); // clockwise quarter turns of the first stamp
+    QTest::addColumn<int>("quarti"); // clockwise quarter turns of the stamp
     const QString dx = QStringLiteral("dx"), sx = QStringLiteral("sx");
     QTest::newRow("una a destra") << QStringList{dx} << 900 << 1;
     QTest::newRow("quattro a destra: come prima") << QStringList{dx, dx, dx, dx} << 3600 << 0;
