@@ -371,7 +371,7 @@ void SysManModelli::MSHFModelli_DblClick(int riga, int colonna)
 void SysManModelli::cmdElimina_Click()
 {
     const QString numero = NumeroSelezionato();
-    if (numero.isEmpty() || !ConnessioneDisponibile())
+    if (!numero.isEmpty() && !ConnessioneDisponibile())
         return;
     Dialoghi& dialoghi = Dialoghi::Corrente();
     if (dialoghi.Messaggio(QStringLiteral("Si desidera effettivamente eliminare il modello selezionato?"),
@@ -379,6 +379,10 @@ void SysManModelli::cmdElimina_Click()
         dialoghi.Messaggio(QStringLiteral("Operazione interrotta."), TitoloInformazione, Icona::Informazione);
         return;
     }
+    // A row without a template number (the empty row of an empty list) asks as any other, and designates
+    // nothing to delete.
+    if (numero.isEmpty())
+        return;
     try {
         Esegui(CnPrincipale, Sql("DELETE FROM tbModelli WHERE NrProtocollo = ?", {numero.toLongLong()}));
         RiempiDiNuovo();

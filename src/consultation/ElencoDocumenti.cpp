@@ -190,6 +190,7 @@ bool ElencoDocumenti::eventFilter(QObject* oggetto, QEvent* evento)
 void ElencoDocumenti::closeEvent(QCloseEvent* evento)
 {
     evento->accept();
+    FermaStampe();
     Scarica();
     emit Chiusa();
 }

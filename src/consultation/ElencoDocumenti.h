@@ -2,8 +2,11 @@
 
 #include "common/FinestraUnica.h"
 #include "consultation/CondizioneRicerca.h"
+#include "registration/Documento.h"
 
+#include <QList>
 #include <QScopedPointer>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -13,7 +16,6 @@ class QListWidget;
 class QMenu;
 class QKeyEvent;
 class QAction;
-struct DocumentoSelezionato;
 
 namespace Ui {
 class ElencoDocumenti;
@@ -109,6 +111,10 @@ private:
     // The selection as the registration window's viewing takes it.
     QList<DocumentoSelezionato> Selezione() const;
     void Anteprima(bool visualizzazione, bool stampa);
+    // The documents waiting for a print's pause, when it ends; none once the window closes or the
+    // program ends.
+    void StampaSeguente();
+    void FermaStampe();
 
     const QScopedPointer<Ui::ElencoDocumenti> m_ui;
     std::array<QCheckBox*, 6> m_formati{};
@@ -124,4 +130,7 @@ private:
     int IndexPartenza = 0;
     // The key of the node of the document "Modifica" opened in the registration window.
     QString m_chiaveModificata;
+    // Documents to print, in order, each after the pause that follows the one before.
+    QList<DocumentoSelezionato> m_daStampare;
+    QTimer m_pausaStampa;
 };

@@ -13,8 +13,11 @@
 #include "registration/Inserimento.h"
 #include "registration/QueryRegistrazione.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,11 @@ void ElencoDocumenti::CollegaComandi()
     connect(m_modifica, &QAction::triggered, this, &ElencoDocumenti::SMModifica_Click);
     connect(m_stampa, &QAction::triggered, this, &ElencoDocumenti::SMStampa_Click);
     connect(m_ui->cmdEliminaLetti, &QPushButton::clicked, this, &ElencoDocumenti::cmdEliminaLetti_Click);
+    m_pausaStampa.setSingleShot(true);
+    m_pausaStampa.setTimerType(Qt::PreciseTimer);
+    connect(&m_pausaStampa, &QTimer::timeout, this, &ElencoDocumenti::StampaSeguente);
+    // An ending program prints no more; the copies it printed go with it (Documento).
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ElencoDocumenti::FermaStampe);
     // A document opened here shows as read at once; one distributed again from the registration window
     // shows its new distribution.
     connect(&DocumentoCorrente(), &Documento::DocumentoLetto, this,
@@ -121,18 +129,58 @@ QList<DocumentoSelezionato> ElencoDocumenti::Selezione() const
     QList<DocumentoSelezionato> selezione;
     for (qsizetype i = 0; i < etichette.size(); ++i) {
         const QString etichetta = etichette[i].trimmed();
-        selezione << DocumentoSelezionato{etichetta, indici.value(i).trimmed().toInt(),
-                                          albero.Print_mMultiselezione(2, etichetta).toInt()};
+        const int indice = indici.value(i).trimmed().toInt();
+        const QTreeWidgetItem* nodo = albero.Nodo(indice);
+        selezione << DocumentoSelezionato{etichetta, indice,
+                                          albero.Print_mMultiselezione(2, etichetta).toInt(),
+                                          nodo ? Albero::Chiave(nodo) : QString()};
     }
     return selezione;
 }
 
 void ElencoDocumenti::Anteprima(bool visualizzazione, bool stampa)
 {
+    const QList<DocumentoSelezionato> selezione = Selezione();
+    // A print asked during another's pause waits its turn: the printer gets one document per pause.
+    if (!visualizzazione && stampa && m_pausaStampa.isActive() && !selezione.isEmpty()) {
+        m_daStampare += selezione;
+        return;
+    }
     std::optional<CursoreAttesa> attesa;
     if (visualizzazione)
         attesa.emplace();
-    Protetto([&] { DocumentoCorrente().Anteprima(Selezione(), visualizzazione, stampa); });
+    SeguitoAnteprima seguito;
+    Protetto([&] { seguito = DocumentoCorrente().Anteprima(selezione, visualizzazione, stampa); });
+    if (seguito.pausa) {
+        m_daStampare = seguito.restanti + m_daStampare;
+        m_pausaStampa.start(Documento::AttesaStampaMs);
+    }
+}
+
+void ElencoDocumenti::StampaSeguente()
+{
+    if (m_daStampare.isEmpty())
+        return;
+    QList<DocumentoSelezionato> daStampare = std::exchange(m_daStampare, {});
+    // The tree may have been rebuilt or cut during the pause: each node is found again by its key, and a
+    // node gone meanwhile has no icon to change.
+    for (DocumentoSelezionato& d : daStampare) {
+        const QTreeWidgetItem* nodo = AlberoDocumenti().NodoDaChiave(d.chiaveNodo);
+        d.indiceNodo = nodo ? Albero::Indice(nodo) : 0;
+    }
+    // A database error ends the prints, as it ends a selection handled at once.
+    SeguitoAnteprima seguito;
+    Protetto([&] { seguito = DocumentoCorrente().Anteprima(daStampare, false, true); });
+    if (seguito.pausa) {
+        m_daStampare = seguito.restanti + m_daStampare;
+        m_pausaStampa.start(Documento::AttesaStampaMs);
+    }
+}
+
+void ElencoDocumenti::FermaStampe()
+{
+    m_pausaStampa.stop();
+    m_daStampare.clear();
 }
 
 void ElencoDocumenti::SMApri_Click()

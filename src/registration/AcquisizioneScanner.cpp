@@ -117,9 +117,9 @@ QImage AcquisizioneScanner::LeggiFiguraTimbro()
     return figura;
 }
 
-QImage AcquisizioneScanner::StampoDaFigura(const QImage& figura) const
+QImage AcquisizioneScanner::StampoDaFigura(const QImage& figura, const PuntiTimbro& punti) const
 {
-    return ScriviTimbro(figura, Sistema::Corrente().Adesso().date(), m_etichetta);
+    return ScriviTimbro(figura, Sistema::Corrente().Adesso().date(), m_etichetta, punti);
 }
 
 bool AcquisizioneScanner::PreparaTimbro(int larghezzaPagina)
@@ -152,7 +152,7 @@ bool AcquisizioneScanner::PreparaTimbro(int larghezzaPagina)
         Errore(motivo);
         return false;
     }
-    m_timbro = AdattaTimbro(StampoDaFigura(figura), m_scalaTimbro, 0);
+    m_timbro = AdattaTimbro(StampoDaFigura(figura, PuntiPrimoTimbro), m_scalaTimbro, 0);
     m_angoloTimbro = 0;
     MostraTimbro();
     return true;
@@ -174,7 +174,8 @@ bool AcquisizioneScanner::RuotaTimbro(const QString& verso)
     // Without a scale the first build already failed and said why.
     if (m_scalaTimbro <= 0)
         return false;
-    m_timbro = AdattaTimbro(StampoDaFigura(figura), m_scalaTimbro, m_angoloTimbro < 3600 ? m_angoloTimbro : 0);
+    m_timbro = AdattaTimbro(StampoDaFigura(figura, PuntiTimbroGirato), m_scalaTimbro,
+                            m_angoloTimbro < 3600 ? m_angoloTimbro : 0);
     MostraTimbro();
     return true;
 }

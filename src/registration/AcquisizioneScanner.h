@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QScopedPointer>
 
+struct PuntiTimbro;
+
 namespace Ui {
 class AcquisizioneScanner;
 }
@@ -65,7 +67,8 @@ private:
     bool RuotaTimbro(const QString& verso);
     // The stamp picture from its file; null with a message when it cannot be read.
     QImage LeggiFiguraTimbro();
-    QImage StampoDaFigura(const QImage& figura) const;
+    // The picture with today's date and the label, written where the first build or a turn puts them.
+    QImage StampoDaFigura(const QImage& figura, const PuntiTimbro& punti) const;
     void MostraTimbro();
     void MostraPagina();
     void ImpostaZoom(int zoom);

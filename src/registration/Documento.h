@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -63,11 +64,22 @@ struct DatiControllo
 };
 
 // A document of the consultation tree's selection: its protocol label, its node and the node's image.
+// The node's key finds the node again once the tree has changed (a document printed after a pause).
 struct DocumentoSelezionato
 {
     QString etichetta;
     int indiceNodo = 0;
     int immagine = 0;
+    QString chiaveNodo;
+};
+
+// Where a viewing or printing of a selection stopped: after a document printed through the desktop the
+// next one waits for the pause (Documento::AttesaStampaMs), and `restanti` are the documents still to
+// handle once it has ended.
+struct SeguitoAnteprima
+{
+    bool pausa = false;
+    QList<DocumentoSelezionato> restanti;
 };
 
 // What the registration window works on: the catalogue record twice (as read, as changed) and this
@@ -99,10 +111,13 @@ public:
     // first and without preparing the registration window: for reading or printing its data.
     void ConsultOrPrint(qint32 ChiaveDocumento, const QString& StatoDocumento);
     // Writes the stored file of each selected document into the archive folder and opens it
-    // (Visualizzazione) or prints it (Stampa); each document handled becomes read for the user, and
-    // DocumentoLetto tells the tree. A copy printed through the desktop is removed after
-    // AttesaStampaMs, without holding up the window. Throws ErroreDatabase.
-    void Anteprima(const QList<DocumentoSelezionato>& selezione, bool Visualizzazione = true, bool Stampa = false);
+    // (Visualizzazione) or prints it (Stampa), one after the other; each document handled becomes read
+    // for the user, and DocumentoLetto tells the tree. A document printed through the desktop ends the
+    // call: its copy is removed after AttesaStampaMs (or when the program ends, if sooner), and the
+    // documents after it are returned, for the caller to pass again once that pause has ended, without
+    // holding up the window. Throws ErroreDatabase.
+    [[nodiscard]] SeguitoAnteprima Anteprima(const QList<DocumentoSelezionato>& selezione,
+                                             bool Visualizzazione = true, bool Stampa = false);
     static int AttesaStampaMs;
     // "non assegnato", or "00012-2007", with " AB/cd" when complete and both initials are known.
     QString LabelNrProtocollo(bool Completa = true) const;

@@ -9,9 +9,12 @@
 #include "platform/Dialoghi.h"
 #include "platform/Shell.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 
@@ -89,17 +92,80 @@ std::optional<CopiaScritta> Copia(const QString& percorso)
     return CopiaScritta{s.st_dev, s.st_ino, s.st_size, s.st_mtim};
 }
 
+// Copies handed to the desktop's printer, each removed once its own pause has ended, or at the end of
+// the program when that comes first, so that the program leaves none of them behind. A copy written
+// again meanwhile (opened or printed again, here or by another instance on the same folder) is not the
+// printed one and stays.
+class CopieInStampa final : public QObject
+{
+public:
+    static CopieInStampa& Tutte()
+    {
+        static QPointer<CopieInStampa> tutte;
+        if (!tutte)
+            tutte = new CopieInStampa;
+        return *tutte;
+    }
+
+    void Aggiungi(const QString& percorso, int millisecondi)
+    {
+        const std::optional<CopiaScritta> scritta = Copia(percorso);
+        if (!scritta)
+            return;
+        const quint64 chiave = ++m_ultima;
+        m_copie.insert(chiave, {percorso, *scritta});
+        QTimer::singleShot(millisecondi, Qt::PreciseTimer, this, [this, chiave] { Rimuovi(chiave); });
+    }
+
+    ~CopieInStampa() override { RimuoviTutte(); }
+
+private:
+    // Owned by the application, so it goes with it even when the event loop never ended.
+    CopieInStampa() : QObject(QCoreApplication::instance())
+    {
+        if (QCoreApplication* applicazione = QCoreApplication::instance())
+            connect(applicazione, &QCoreApplication::aboutToQuit, this, &CopieInStampa::RimuoviTutte);
+    }
+
+    void Rimuovi(quint64 chiave)
+    {
+        const auto copia = m_copie.constFind(chiave);
+        if (copia == m_copie.constEnd())
+            return;
+        if (Copia(copia->percorso) == copia->scritta)
+            QFile::remove(copia->percorso);
+        m_copie.erase(copia);
+    }
+
+    void RimuoviTutte()
+    {
+        for (const quint64 chiave : m_copie.keys())
+            Rimuovi(chiave);
+    }
+
+    struct InStampa
+    {
+        QString percorso;
+        CopiaScritta scritta;
+    };
+    QHash<quint64, InStampa> m_copie;
+    quint64 m_ultima = 0;
+};
+
 } // namespace
 
-void Documento::Anteprima(const QList<DocumentoSelezionato>& selezione, bool Visualizzazione, bool Stampa)
+SeguitoAnteprima Documento::Anteprima(const QList<DocumentoSelezionato>& selezione, bool Visualizzazione,
+                                      bool Stampa)
 {
     if (selezione.isEmpty()) {
         Dialoghi::Corrente().Messaggio(QStringLiteral("Bisogna selezionare almeno un documento."), TitoloInformazione,
                                        Icona::Informazione);
-        return;
+        return {};
     }
     const QString tabella = IdentificatoreTabella(TabBinaryDoc);
-    for (const DocumentoSelezionato& d : selezione) {
+    for (qsizetype i = 0; i < selezione.size(); ++i) {
+        const DocumentoSelezionato& d = selezione[i];
+        bool pausa = false;
         const QString etichetta = d.etichetta.trimmed();
         const qint64 numero =
             ValoreSingolo(CnPrincipale,
@@ -142,14 +208,15 @@ void Documento::Anteprima(const QList<DocumentoSelezionato>& selezione, bool Vis
         } else {
             if (!Shell::Corrente().Stampa(percorso))
                 NonRipristinato();
-            // The printing program reads the copy in its own time; it goes once that time has passed, unless
-            // it was written again meanwhile (the document opened or printed again): that copy is not ours.
-            QTimer::singleShot(AttesaStampaMs, [percorso, stampata = Copia(percorso)] {
-                if (stampata && Copia(percorso) == stampata)
-                    QFile::remove(percorso);
-            });
+            // The printing program reads the copy in its own time: the copy goes, and the next document
+            // comes, once that time has passed.
+            CopieInStampa::Tutte().Aggiungi(percorso, AttesaStampaMs);
+            pausa = true;
         }
         emit DocumentoLetto(d.indiceNodo, d.immagine);
         AggiornaStato(QStringLiteral("DocInviati"), etichetta, QStringLiteral("Letto"));
+        if (pausa)
+            return {true, selezione.mid(i + 1)};
     }
+    return {};
 }

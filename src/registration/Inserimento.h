@@ -3,9 +3,10 @@
 #include "common/FinestraUnica.h"
 
 #include <QScopedPointer>
-#include <functional>
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <functional>
 
 class CampoData;
 class QAction;
@@ -189,6 +190,11 @@ private:
     // for a removed document, with nothing left to ask or release.
     void ChiudiDocumentoTolto();
     bool m_documentoTolto = false;
+    // A job order is being written into the box from the list: the user's change, though the box has
+    // no focus.
+    bool m_commessaScelta = false;
+    // The proposal question has been asked for the box's last change, per tab.
+    std::array<bool, 2> m_propostaChiesta{};
 
     const QScopedPointer<Ui::Inserimento> m_ui;
     ControlliScheda m_schede[2];

@@ -18,12 +18,13 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTextEdit>
 #include <memory>
 
 using namespace QueryRegistrazione;
@@ -48,10 +49,13 @@ void Inserimento::CollegaCatalogo(int tab)
     connect(s.cmbMittDest, &QComboBox::currentTextChanged, this,
             [this, tab] { EseguiProtetto([&] { ControllaSocieta(tab); }); });
     connect(s.cmbCommessa, &QComboBox::currentTextChanged, this, [this, tab](const QString& testo) {
+        // A new change may ask again.
+        m_propostaChiesta[tab] = false;
         EseguiProtetto([&] {
             DocumentoCorrente().Update(QStringLiteral("Commessa"), testo);
-            // Only the user's own edit asks: a document copied into the window gets its recipients next.
-            if (m_schede[tab].cmbCommessa->hasFocus())
+            // Only the user's own edit asks, typed or picked from the list: a document copied into the
+            // window gets its recipients next.
+            if (m_schede[tab].cmbCommessa->hasFocus() || m_commessaScelta)
                 ChiediPropostaDistribuzione(tab);
         });
     });
@@ -137,7 +141,7 @@ bool Inserimento::eventFilter(QObject* oggetto, QEvent* evento)
                 ControllaSocieta(tab);
                 ControllaSocietaSimili(tab);
             });
-        else if (oggetto == s.cmbCommessa)
+        else if (oggetto == s.cmbCommessa && !m_propostaChiesta[tab])
             EseguiProtetto([&] { ChiediPropostaDistribuzione(tab); });
         else if (oggetto == s.txtOggetto)
             ControllaLunghezza(s.txtOggetto, QStringLiteral("Oggetto"));
@@ -228,11 +232,15 @@ void Inserimento::ApriElencoCommesse(int tab)
         CursoreAttesa attesa;
         elenco = std::make_unique<ElencoCommesse>(QStringLiteral("selezione"), this);
     }
-    // The picked code goes through the job-order box's own handling; the label then shows the client.
+    // The picked code goes through the job-order box's own handling, as the user's change; the label
+    // then shows the client.
     connect(elenco.get(), &ElencoCommesse::CommessaScelta, this,
             [this, tab](const QString& codice, const QString& descrizione) {
                 const ControlliScheda& s = m_schede[tab];
-                s.cmbCommessa->setEditText(codice);
+                {
+                    const QScopedValueRollback<bool> scelta(m_commessaScelta, true);
+                    s.cmbCommessa->setEditText(codice);
+                }
                 s.lblCommessa->setText(descrizione);
             });
     if (elenco->exec() == QDialog::Accepted)
@@ -300,6 +308,8 @@ void Inserimento::ChiediPropostaDistribuzione(int tab)
     if (NormalizzaNumero(s.cmbCommessa->currentText(), QStringLiteral("Commesse")).isEmpty() ||
         s.ListUtentiInseriti->count() > 0 || !DocumentoCorrente().AllRight(false, false))
         return;
+    // Asked once for each change of the box: leaving it afterwards does not ask again.
+    m_propostaChiesta[tab] = true;
     if (Dialoghi::Corrente().Messaggio(QStringLiteral("Si desidera inserire la lista di distribuzione proposta da Dovi?"),
                                        TitoloDomanda, Icona::Nessuna, Pulsanti::SiNo) == Risposta::Si)
         DocumentoCorrente().NewDistribution(tab);

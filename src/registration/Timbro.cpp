@@ -27,7 +27,8 @@ int ScalaTimbro(int larghezzaPagina, const QImage& figura, QString* motivo)
     return std::max(1, static_cast<int>(scala));
 }
 
-QImage ScriviTimbro(const QImage& figura, const QDate& data, const QString& etichetta)
+QImage ScriviTimbro(const QImage& figura, const QDate& data, const QString& etichetta,
+                    const PuntiTimbro& punti)
 {
     QImage timbro = figura.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter pittore(&timbro);
@@ -41,8 +42,8 @@ QImage ScriviTimbro(const QImage& figura, const QDate& data, const QString& etic
         pittore.drawText(QRect(punto, QPoint(timbro.width() - 1, timbro.height() - 1)),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, testo);
     };
-    scrivi(PuntoDataTimbro, DataTimbro(data));
-    scrivi(PuntoEtichettaTimbro, etichetta);
+    scrivi(punti.data, DataTimbro(data));
+    scrivi(punti.etichetta, etichetta);
     pittore.end();
     return timbro;
 }

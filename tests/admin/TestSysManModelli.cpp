@@ -413,6 +413,7 @@ private slots:
 
     void elencoVuoto_data() { SoloMotore(); }
     // The empty row of an empty list designates nothing: nothing is deleted, edited or attached.
+    // "Elimina" still asks its question first, as on any row.
     void elencoVuoto()
     {
         AMBIENTE_DELLA_RIGA(Ambiente);
@@ -420,7 +421,21 @@ private slots:
         QTableWidget* g = Griglia(w);
         QCOMPARE(g->rowCount(), 1);
         QCOMPARE(g->item(0, 0)->text(), QString());
+        const QString domanda =
+            QStringLiteral("Si desidera effettivamente eliminare il modello selezionato?");
+        a.dialoghi.risposte << Risposta::Si << Risposta::No;
         Clic(w, "cmdElimina");
+        QCOMPARE(TestiMessaggi(a.dialoghi), QStringList{domanda});
+        QCOMPARE(a.dialoghi.Messaggi().first().titolo, TitoloDomanda);
+        QCOMPARE(a.dialoghi.Messaggi().first().icona, Icona::Domanda);
+        QCOMPARE(a.dialoghi.Messaggi().first().pulsanti, Pulsanti::SiNo);
+        Clic(w, "cmdElimina");
+        QCOMPARE(TestiMessaggi(a.dialoghi),
+                 (QStringList{domanda, domanda, QStringLiteral("Operazione interrotta.")}));
+        QCOMPARE(a.dialoghi.Messaggi().last().icona, Icona::Informazione);
+        QCOMPARE(g->rowCount(), 1);
+        QCOMPARE(g->item(0, 0)->text(), QString());
+        a.dialoghi.Pulisci();
         emit g->cellDoubleClicked(0, 1);
         emit g->cellDoubleClicked(0, 2);
         QVERIFY(a.dialoghi.mostrati.isEmpty());

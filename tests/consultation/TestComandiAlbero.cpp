@@ -14,10 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -153,7 +155,8 @@ private slots:
                  QStringLiteral("Non è stato possibile ripristinare il documento.\r\nContattare l'amministratore di sistema."));
     }
 
-    // Printing through the desktop removes the copy after the wait, without holding up the window.
+    // Printing through the desktop removes the copy after the wait, without holding up the window; the
+    // next document follows the wait.
     void stampa_data() { RigheMotori(); }
     void stampa()
     {
@@ -166,12 +169,113 @@ private slots:
         QCOMPARE(m_shell.chiamate.size(), 1);
         QCOMPARE(m_shell.chiamate[0].azione, QStringLiteral("stampa"));
         const QString pdf = m_archivio + QStringLiteral("/00001-2007.pdf");
+        const QString tif = m_archivio + QStringLiteral("/00003-2007.tif");
         QVERIFY(QFileInfo::exists(pdf));
+        QVERIFY(!QFileInfo::exists(tif));
         QTRY_VERIFY(!QFileInfo::exists(pdf));
         // An image is printed through the printer dialog and its copy stays.
-        QVERIFY(QFileInfo::exists(m_archivio + QStringLiteral("/00003-2007.tif")));
+        QTRY_VERIFY(QFileInfo::exists(tif));
+        QCOMPARE(m_shell.chiamate.size(), 1);
         QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
         QCOMPARE(StatoCopia(3), QStringLiteral("Letto"));
+        QTest::qWait(3 * Documento::AttesaStampaMs);
+        QVERIFY(QFileInfo::exists(tif));
+    }
+
+    // Documents printed through the desktop take one pause each, those of a print asked during a pause
+    // after them: the window goes on meanwhile, each copy goes after its own pause, each document
+    // becomes read when it is printed, and its node shows it even when the tree changed in between.
+    void stampaUnaPausaPerDocumento_data() { RigheMotori(); }
+    void stampaUnaPausaPerDocumento()
+    {
+        if (!Prepara())
+            return;
+        Documento::AttesaStampaMs = 400;
+        const auto copia = [this](int n, const char* tipo) {
+            return m_archivio +
+                   QStringLiteral("/%1-2007.%2").arg(n, 5, 10, QLatin1Char('0')).arg(QLatin1String(tipo));
+        };
+        QElapsedTimer tempo;
+        tempo.start();
+        Seleziona({1, 2});
+        m_finestra->SMStampa_Click();
+        QVERIFY(tempo.elapsed() < Documento::AttesaStampaMs);
+        QCOMPARE(m_shell.chiamate.size(), 1);
+        QCOMPARE(m_shell.chiamate[0].percorso, copia(1, "pdf"));
+        QVERIFY(QFileInfo::exists(copia(1, "pdf")));
+        QVERIFY(!QFileInfo::exists(copia(2, "doc")));
+        QCOMPARE(StatoCopia(1), QStringLiteral("Letto"));
+        QCOMPARE(StatoCopia(2), QStringLiteral("Non letto"));
+
+        // Meanwhile: another print, and document 1's node gone from the tree (its index now another's).
+        Seleziona({3});
+        m_finestra->SMStampa_Click();
+        QCOMPARE(m_shell.chiamate.size(), 1);
+        AlberoDocumenti().TogliAdHocDaAlbero(Albero::Indice(NodoDocumento(1)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell.chiamate.size(), 2, 10000);
+        QVERIFY(tempo.elapsed() >= Documento::AttesaStampaMs);
+        QCOMPARE(m_shell.chiamate[1].percorso, copia(2, "doc"));
+        QVERIFY(!QFileInfo::exists(copia(1, "pdf")));
+        QVERIFY(QFileInfo::exists(copia(2, "doc")));
+        QVERIFY(!QFileInfo::exists(copia(3, "tif")));
+        QCOMPARE(StatoCopia(2), QStringLiteral("Letto"));
+        QCOMPARE(Albero::Immagine(NodoDocumento(2)), UrgenteLetto);
+        QVERIFY(Albero::Immagine(NodoDocumento(3)) != UrgenteLetto);
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_shell.chiamate.size(), 3, 10000);
+        QVERIFY(tempo.elapsed() >= 2 * Documento::AttesaStampaMs);
+        QCOMPARE(m_shell.chiamate[2].percorso, copia(3, "tif"));
+        QVERIFY(!QFileInfo::exists(copia(2, "doc")));
+        QCOMPARE(StatoCopia(3), QStringLiteral("Letto"));
+        QCOMPARE(Albero::Immagine(NodoDocumento(3)), UrgenteLetto);
+        QTRY_VERIFY(!QFileInfo::exists(copia(3, "tif")));
+        QCOMPARE(m_shell.chiamate.size(), 3);
+    }
+
+    // A window closed or a program ended during a print's pause prints no more: the copy printed goes
+    // after its pause, or at once when the program ends, and the next document is never written out.
+    void stampaInterrotta_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("fineProgramma");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL}) {
+            QTest::addRow("finestra chiusa/%s", qPrintable(NomeMotore(m))) << m << false;
+            QTest::addRow("programma terminato/%s", qPrintable(NomeMotore(m))) << m << true;
+        }
+    }
+    void stampaInterrotta()
+    {
+        QFETCH(bool, fineProgramma);
+        if (!Prepara())
+            return;
+        Documento::AttesaStampaMs = 500;
+        const QString pdf = m_archivio + QStringLiteral("/00001-2007.pdf");
+        const QString doc = m_archivio + QStringLiteral("/00002-2007.doc");
+        Seleziona({1, 2});
+        m_finestra->SMStampa_Click();
+        QCOMPARE(m_shell.chiamate.size(), 1);
+        QVERIFY(QFileInfo::exists(pdf));
+        // Either way the window is unloaded, so it is no longer the test's to delete.
+        QPointer<ElencoDocumenti> finestra = m_finestra.release();
+        if (fineProgramma) {
+            // The program's event loop ends as closing the main menu ends it.
+            QElapsedTimer tempo;
+            tempo.start();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+            QVERIFY(!QFileInfo::exists(pdf));
+            QVERIFY(tempo.elapsed() < Documento::AttesaStampaMs);
+        } else {
+            finestra->close();
+            QVERIFY(QFileInfo::exists(pdf));
+            QTRY_VERIFY(!QFileInfo::exists(pdf));
+        }
+        QTRY_VERIFY(!finestra);
+        QTest::qWait(3 * Documento::AttesaStampaMs);
+        QCOMPARE(m_shell.chiamate.size(), 1);
+        QVERIFY(!QFileInfo::exists(doc));
+        QCOMPARE(StatoCopia(2), QStringLiteral("Non letto"));
     }
 
     // A copy written again within the print's wait is not the printed one: it stays. The wait of a later

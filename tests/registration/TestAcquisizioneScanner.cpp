@@ -52,6 +52,16 @@ int PixelRossi(const QImage& immagine, const QRect& area)
     return n;
 }
 
+// How many of the two texts start at their points on an unturned stamp of the fixture: red just right
+// of and below each point, in a corner that the other build's texts leave white.
+int RossoNeiPunti(const QImage& timbro, const PuntiTimbro& punti)
+{
+    int trovati = 0;
+    for (const QPoint& punto : {punti.data, punti.etichetta})
+        trovati += PixelRossi(timbro, QRect(punto + QPoint(0, 1), QSize(12, 5))) > 0;
+    return trovati;
+}
+
 // A quarter turn clockwise, pixel by pixel.
 QImage QuartoADestra(const QImage& s)
 {
@@ -212,8 +222,8 @@ void TestAcquisizioneScanner::PaginaTimbrataDalDispositivoDiProva()
     QCOMPARE(timbrata.size(), QSize(1023, 1279));
     // The date and the label in red where the stamp lies, from (10, 10); red nowhere else.
     const QPoint origine = PuntoTimbroPagina;
-    QVERIFY(PixelRossi(timbrata, QRect(origine + PuntoDataTimbro, QSize(110, 16))) > 40);
-    QVERIFY(PixelRossi(timbrata, QRect(origine + PuntoEtichettaTimbro, QSize(110, 16))) > 40);
+    QVERIFY(PixelRossi(timbrata, QRect(origine + PuntiPrimoTimbro.data, QSize(110, 16))) > 40);
+    QVERIFY(PixelRossi(timbrata, QRect(origine + PuntiPrimoTimbro.etichetta, QSize(110, 16))) > 40);
     QCOMPARE(PixelRossi(timbrata, timbrata.rect()),
              PixelRossi(timbrata, QRect(origine, QSize(240, 96))));
     // The stamp's own frame is there too, and the page outside it is untouched.
@@ -225,7 +235,7 @@ void TestAcquisizioneScanner::Rotazioni_data()
 {
     QTest::addColumn<QStringList>("giri");
     QTest::addColumn<int>("angolo");
-    QTest::addColumn<int>("quarti"); // clockwise quarter turns of the first stamp
+    QTest::addColumn<int>("quarti"); // clockwise quarter turns of the stamp
     const QString dx = QStringLiteral("dx"), sx = QStringLiteral("sx");
     QTest::newRow("una a destra") << QStringList{dx} << 900 << 1;
     QTest::newRow("quattro a destra: come prima") << QStringList{dx, dx, dx, dx} << 3600 << 0;
@@ -244,10 +254,15 @@ void TestAcquisizioneScanner::Rotazioni()
     Ambiente a(Motore::SQLite);
     QVERIFY(a.db.Pronto());
     ScannerProva scanner;
+    // A page as wide as the stamp's scale of 96 dpi asks: the stamp keeps the picture's pixels.
+    scanner.pagina = QImage(1020, 1320, QImage::Format_RGB32);
+    scanner.pagina.fill(Qt::white);
     AcquisizioneScanner w;
     w.Carica(Etichetta, a.archivio.path());
     QCOMPARE(a.dialoghi.UltimoMessaggio(), QString());
-    const QImage primo = w.Timbro();
+    QCOMPARE(w.ScalaTimbro(), 96);
+    const QImage primo = w.Timbro().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(primo.size(), FiguraTimbro().size());
     QVERIFY(!primo.isNull());
     const QImage paginaPrima = w.PaginaMostrata();
 
@@ -255,8 +270,17 @@ void TestAcquisizioneScanner::Rotazioni()
         Clic(w, verso == QLatin1String("dx") ? "cmdRuotaDx" : "cmdRuotaSx");
     QCOMPARE(a.dialoghi.UltimoMessaggio(), QString());
     QCOMPARE(w.AngoloTimbro(), angolo);
-    const QImage atteso = Girato(primo, quarti);
-    QCOMPARE(w.Timbro().convertToFormat(QImage::Format_ARGB32), atteso);
+    // The turn rebuilds the stamp with the texts at their turned points, then turns it.
+    const QImage atteso = w.Timbro().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(atteso.size(), quarti % 2 ? primo.size().transposed() : primo.size());
+    const QImage diritto = Girato(atteso, (4 - quarti) % 4);
+    QCOMPARE(RossoNeiPunti(diritto, PuntiTimbroGirato), 2);
+    QCOMPARE(RossoNeiPunti(diritto, PuntiPrimoTimbro), 0);
+    QCOMPARE(RossoNeiPunti(primo, PuntiPrimoTimbro), 2);
+    QCOMPARE(RossoNeiPunti(primo, PuntiTimbroGirato), 0);
+    // Only red moved: the picture under the texts is the first stamp's.
+    QCOMPARE(diritto.pixel(120, 0), primo.pixel(120, 0));
+    QCOMPARE(diritto.pixel(5, 5), primo.pixel(5, 5));
 
     // Only the turned stamp is on the page, at the same place.
     const QImage mostrata = w.PaginaMostrata();
@@ -269,7 +293,7 @@ void TestAcquisizioneScanner::Rotazioni()
             if (!dopo.contains(x, y))
                 QCOMPARE(mostrata.pixel(x, y), qRgb(255, 255, 255));
     if (quarti == 0)
-        QCOMPARE(mostrata, paginaPrima);
+        QVERIFY(mostrata != paginaPrima);
 }
 
 void TestAcquisizioneScanner::CopiaDelTimbro_data()

@@ -256,7 +256,13 @@ private Q_SLOTS:
         Lascia(s.cmbCommessa);
         QCOMPARE(a.dialoghi.UltimoMessaggio(), QStringLiteral("Si desidera inserire la lista di distribuzione proposta da Dovi?"));
         QCOMPARE(s.ListUtentiInseriti->count(), 0);
+        // Asked once for one change of the box: leaving it again does not ask.
+        Lascia(s.cmbCommessa);
+        QCOMPARE(a.dialoghi.mostrati.size(), 1);
+        // Another change asks again when the box is left.
+        s.cmbCommessa->setEditText(QStringLiteral("0007-2007"));
         Lascia(s.cmbCommessa); // yes this time
+        QCOMPARE(a.dialoghi.mostrati.size(), 2);
         QCOMPARE(s.ListUtentiInseriti->findItems(QStringLiteral("Segreteria - Per conoscenza - Non Letto - 0"),
                                                  Qt::MatchExactly).size(), 1);
         a.dialoghi.Pulisci();

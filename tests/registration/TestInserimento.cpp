@@ -421,17 +421,34 @@ private Q_SLOTS:
     }
 
     // The job-order button picks from the list: the code goes through the box's handling (the
-    // document's job order and subject), the label shows the client.
-    void sceltaCommessa_data() { RigheMotori(); }
+    // document's job order and subject), the label shows the client. With the rest of the catalogue
+    // filled and no recipients the pick asks for the proposal at once, while the list is still open,
+    // and once: leaving the box afterwards does not ask again.
+    void sceltaCommessa_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("completo");
+        PerMotore("catalogo incompleto", [](QTestData& r) { r << false; });
+        PerMotore("catalogo completo", [](QTestData& r) { r << true; });
+    }
     void sceltaCommessa()
     {
+        QFETCH(bool, completo);
         AMBIENTE();
         Esegui(CnPrincipale, Sql("UPDATE Commesse SET Commitente = 'Comune di Lodi' WHERE NrProtocollo = 3"));
         Inserimento& w = CaricaFinestra();
         Documento& doc = DocumentoCorrente();
         doc.ReLoad(0, 0, QStringLiteral("Compilato"));
         QWidget* p = w.SSTabSessioni()->widget(0);
+        if (completo)
+            CompilaCatalogo(p);
         QString modo;
+        QStringList conElencoAperto;
+        a.dialoghi.allaComparsa = [&](const BoxMostrato& box) {
+            if (qobject_cast<ElencoCommesse*>(QApplication::activeModalWidget()))
+                conElencoAperto << box.testo;
+        };
+        a.dialoghi.risposte.enqueue(Risposta::No);
         QTimer::singleShot(0, [&] {
             auto* elenco = qobject_cast<ElencoCommesse*>(QApplication::activeModalWidget());
             if (!elenco)
@@ -446,11 +463,25 @@ private Q_SLOTS:
         Controllo<QPushButton>(p, "cmdElencoCommesse")->click();
         QCOMPARE(modo, QStringLiteral("selezione"));
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(Controllo<QComboBox>(p, "cmbCommessa")->currentText(), QStringLiteral("0007-2007"));
+        auto* commessa = Controllo<QComboBox>(p, "cmbCommessa");
+        QCOMPARE(commessa->currentText(), QStringLiteral("0007-2007"));
         QCOMPARE(Controllo<QLabel>(p, "lblCommessa")->text(), QStringLiteral("Comune di Lodi"));
         QCOMPARE(doc.DatiCorrenti.Commessa, QStringLiteral("0007-2007"));
         QCOMPARE(Controllo<QLineEdit>(p, "txtOggetto")->text(), QStringLiteral("Ponte sull'Adda"));
         QCOMPARE(doc.DatiCorrenti.Oggetto, QStringLiteral("Ponte sull'Adda"));
+
+        const QString domanda =
+            QStringLiteral("Si desidera inserire la lista di distribuzione proposta da Dovi?");
+        const QStringList attese = completo ? QStringList{domanda} : QStringList{};
+        QCOMPARE(conElencoAperto, attese);
+        QFocusEvent uscita(QEvent::FocusOut);
+        QCoreApplication::sendEvent(commessa, &uscita);
+        QCoreApplication::sendEvent(commessa, &uscita);
+        QStringList testi;
+        for (const BoxMostrato& b : a.dialoghi.Messaggi())
+            testi << b.testo;
+        QCOMPARE(testi, attese);
+        QCOMPARE(Controllo<QListWidget>(p, "ListUtentiInseriti")->count(), 0);
     }
 
     // Controls keep the names other windows and the tests find them by.
