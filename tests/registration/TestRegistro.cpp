@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -323,6 +325,47 @@ private Q_SLOTS:
         QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(chiave)});
         QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Nome FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
                  QStringList{QStringLiteral("%1|00001-2007").arg(chiave)});
+    }
+
+    // A writer that does not take the reservations' turn holds the next number, uncommitted, and
+    // commits it while "Prenota" waits on it: the refusal of the taken number is the one failure tried
+    // again, and the document takes the following number. (SQLite lets one writer in at a time.)
+    void prenotazioneNumeroPreso()
+    {
+        if (SaltaSenzaServer(Motore::PostgreSQL))
+            QSKIP("Nessun server PostgreSQL di prova");
+        AmbienteRegistrazione a(Motore::PostgreSQL);
+        QVERIFY(a.db.Pronto());
+        Inserimento& w = NuovoDocumento();
+        std::atomic<int> fase{0}; // 1: the number is held, 2: it was committed, -1: the writer failed
+        std::thread scrittore([&] {
+            Connessione altro(QStringLiteral("Scrittore"));
+            bool ok = ApriConnessione(altro, a.db.NomeDb(), a.db.Provider(), a.db.Stringa());
+            try {
+                Transazione t(altro);
+                Esegui(altro, Sql("INSERT INTO TbDocumenti (Numero, Anno, Oggetto) VALUES (1, 2007, 'Altrui')"));
+                fase = 1;
+                // Long enough for the reservation to meet the held number.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                t.Conferma();
+            } catch (const ErroreDatabase&) {
+                ok = false;
+            }
+            ChiudiConnessione(altro);
+            fase = ok ? 2 : -1;
+        });
+        while (fase == 0)
+            std::this_thread::yield();
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(Pagina(w, 0), "cmdPrenota")->click();
+        scrittore.join();
+        QCOMPARE(fase.load(), 2);
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        QCOMPARE(DocumentoCorrente().DatiCorrenti.Numero, QStringLiteral("0002"));
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero, Oggetto FROM TbDocumenti WHERE Anno = 2007 ORDER BY Numero")),
+                 (QStringList{QStringLiteral("1|Altrui"), QStringLiteral("2|Sopralluogo all'argine")}));
+        QCOMPARE(RigheLavoro(),
+                 QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(DocumentoCorrente().DatiCorrenti.NrProtocollo)});
     }
 
     // The answer of the reservation's COMMIT is lost and the database stays out of reach, so nobody can
