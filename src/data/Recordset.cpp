@@ -317,12 +317,15 @@ void Transazione::Conferma()
     throw ErroreEsitoIgnoto(testoDriver);
 }
 
-void Transazione::Serializza(const QString& nome)
+void Transazione::Serializza(const QString& nome, std::chrono::milliseconds attesaMassima)
 {
     if (!m_attiva)
         throw ErroreDatabase(QStringLiteral("Nessuna transazione in corso."));
     if (m_cn.motore() != Motore::PostgreSQL)
         return;
+    if (attesaMassima.count() > 0)
+        Esegui(m_cn, Sql("SELECT set_config('lock_timeout', ") +
+                         V(QStringLiteral("%1ms").arg(attesaMassima.count())) + Sql(", true)"));
     // The lock key is the first 64 bits of the name's SHA-256: stable across versions and machines,
     // unlike the server's own text hash.
     const QByteArray impronta = QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -98,7 +99,9 @@ public:
     // PostgreSQL reads committed data, so two transactions could otherwise read the same value and
     // both write from it: there the name becomes a transaction-scoped advisory lock. SQLite already
     // lets one writing transaction run at a time (BEGIN IMMEDIATE), so there it adds nothing.
-    void Serializza(const QString& nome);
+    // `attesaMassima` above zero bounds the wait (and every later lock wait of the transaction) on
+    // PostgreSQL: the turn not come by then fails as Occupato; SQLite's start waits its busy timeout.
+    void Serializza(const QString& nome, std::chrono::milliseconds attesaMassima = {});
 
 private:
     // Still on the session it began on.

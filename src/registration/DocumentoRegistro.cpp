@@ -56,19 +56,20 @@ void Documento::Create()
     const QDate dataRic = DataDaTesto(DatiCorrenti.DataRic);
     PrenotazioneIncerta p{0, 0, dataRic.year(), DataOraCorrente()};
 
-    // An earlier attempt whose outcome stayed unknown may hold a number already: it is this document's.
+    const QString turno = QStringLiteral("prenotazione %1").arg(p.anno);
     bool registrata = false;
-    if (m_prenotazioneIncerta) {
-        registrata = PrenotazioneRegistrata(*m_prenotazioneIncerta);
-        if (registrata)
-            p = *m_prenotazioneIncerta;
-        m_prenotazioneIncerta.reset();
-    }
     for (int tentativo = 1; !registrata; ++tentativo) {
-        p.numero = p.chiave = 0;
         try {
             Transazione t(CnPrincipale);
-            t.Serializza(QStringLiteral("prenotazione %1").arg(p.anno));
+            t.Serializza(turno);
+            // An earlier attempt whose outcome stayed unknown may hold a number: it is this document's.
+            if (m_prenotazioneIncerta && PrenotazioneRegistrata(*m_prenotazioneIncerta)) {
+                p = *m_prenotazioneIncerta;
+                m_prenotazioneIncerta.reset();
+                registrata = true;
+                break;
+            }
+            m_prenotazioneIncerta.reset();
             p.numero = ValoreSingolo(CnPrincipale, SqlProssimoNumero(p.anno), true).toLongLong();
             try {
                 Esegui(CnPrincipale, SqlInserisciDocumento(DatiCorrenti, int(p.numero), p.anno));
@@ -90,14 +91,19 @@ void Documento::Create()
             registrata = true;
         } catch (const ErroreEsitoIgnoto& ignoto) {
             // The COMMIT may have been applied: trying again would reserve a second number. The
-            // working row says whether it was, and then the document goes on with that number.
+            // working row says whether it was, read in the reservations' turn, so that a COMMIT still
+            // on its way to the server is waited for (a few seconds at most).
+            m_prenotazioneIncerta = p;
             try {
+                Transazione t(CnPrincipale);
+                t.Serializza(turno, std::chrono::seconds(5));
                 registrata = PrenotazioneRegistrata(p);
+                t.Conferma();
             } catch (const ErroreDatabase&) {
                 // Still unknown, and said so: the next "Prenota" looks again first.
-                m_prenotazioneIncerta = p;
                 throw ignoto;
             }
+            m_prenotazioneIncerta.reset();
             if (!registrata)
                 throw ErroreNonRegistrata();
         }

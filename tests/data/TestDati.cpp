@@ -917,6 +917,17 @@ private Q_SLOTS:
         {
             Transazione tiene(CnPrincipale);
             tiene.Serializza(QStringLiteral("prenotazione 2007"));
+            {
+                // A bounded wait gives up as a database in use.
+                Transazione t(altra);
+                QString causa;
+                try {
+                    t.Serializza(QStringLiteral("prenotazione 2007"), std::chrono::milliseconds(200));
+                } catch (const ErroreDatabase& e) {
+                    causa = MotivoErrore(e.Causa());
+                }
+                QCOMPARE(causa, MotivoErrore(CausaErrore::Occupato));
+            }
             Esegui(altra, Sql("SET lock_timeout = 200"));
             {
                 Transazione t(altra);
