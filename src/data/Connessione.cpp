@@ -272,7 +272,8 @@ void AssicuraCollegamento(Connessione& cn)
     cn.Scollega(true);
     if (cn.Collega())
         return;
-    cn.m_riaperturaFallita = adesso;
+    // Counted from the end of the attempt, which may itself have waited for the connection timeout.
+    cn.m_riaperturaFallita = Sistema::Corrente().Adesso();
     cn.m_motivoCaduta = SpiegaErrore(CausaErrore::ServerIrraggiungibile,
                                      cn.m_testoDriver.isEmpty() ? cn.m_ultimoErrore : cn.m_testoDriver);
     throw ErroreDatabase(cn.m_motivoCaduta, CausaErrore::ServerIrraggiungibile);

@@ -135,11 +135,12 @@ void ChiudiConnessione(Connessione& cn);
 // opened again once with the settings in force, and the action goes on; readings still open on the
 // old session fail from then on with the connection's reason. Not inside a transaction: what it did
 // went with the session, so it fails instead of going on half done. When the server stays away the
-// action fails with the reason, and for PausaDopoRiaperturaFallita (by Sistema's clock) every
-// statement fails at once with the same reason: a message box's own event loop, or the next click,
-// does not freeze the program again for the connection timeout. Throws ErroreDatabase.
+// action fails with the reason, and for PausaDopoRiaperturaFallita after that attempt (by Sistema's
+// clock) every statement fails at once with the same reason: the rest of the action after its
+// message box, or the next click, does not freeze the program again for the connection timeout.
+// Throws ErroreDatabase.
 void AssicuraCollegamento(Connessione& cn);
-inline constexpr std::chrono::seconds PausaDopoRiaperturaFallita{5};
+inline constexpr std::chrono::seconds PausaDopoRiaperturaFallita{10};
 // The error of a statement that failed on the connection; a session found ended says so, whatever
 // words the driver chose.
 ErroreDatabase ErroreIstruzione(const Connessione& cn, const QSqlError& errore);
