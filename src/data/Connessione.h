@@ -86,7 +86,6 @@ private:
     friend class Transazione;
     friend class Recordset;
     friend void ApriRecordset(Recordset&, Connessione&, const Sql&);
-class Sql;
 
     // Opens the session from the settings kept; false with the reason in m_ultimoErrore.
     bool Collega();

@@ -142,7 +142,8 @@ bool ValoreDuplicato(const QString& codice, const QString& testo)
         return true;
     if (!CodiceSqlite(c))
         return false;
-    // SQLITE_CONSTRAINT_UNIQUE and SQLITE_CONSTRAINT_PRIMARYKEY; the primary code alone says only "constraint".
+    // SQLITE_CONSTRAINT_UNIQUE and SQLITE_CONSTRAINT_PRIMARYKEY; the primary code alone says only
+    // "constraint".
     const int n = c.toInt();
     if (n == 2067 || n == 1555)
         return true;

@@ -74,7 +74,10 @@ const QString TransazioneAnnullata =
 
 } // namespace
 
-Recordset::~Recordset() { Chiudi(); }
+Recordset::~Recordset()
+{
+    Chiudi();
+}
 
 void Recordset::SePersaFallisci() const
 {
@@ -293,12 +296,14 @@ void Transazione::Conferma()
     }
     // A session found ended before the COMMIT is sent took the transaction with it: certainly not kept.
     AssicuraCollegamento(m_cn);
-    const PerditaRisposta perdita = PerditaRispostaCommit ? PerditaRispostaCommit() : PerditaRisposta::Nessuna;
+    const PerditaRisposta perdita =
+        PerditaRispostaCommit ? PerditaRispostaCommit() : PerditaRisposta::Nessuna;
     QString testoDriver;
     {
         QSqlDatabase db = m_cn.Database();
         QSqlQuery commit(db);
-        const bool eseguito = perdita != PerditaRisposta::PrimaDelCommit && commit.exec(QStringLiteral("COMMIT"));
+        const bool eseguito =
+            perdita != PerditaRisposta::PrimaDelCommit && commit.exec(QStringLiteral("COMMIT"));
         if (perdita != PerditaRisposta::Nessuna) {
             commit.finish();
             db.close();

@@ -80,10 +80,11 @@ void Documento::Create()
                     throw;
                 continue;
             }
-            p.chiave = ValoreSingolo(CnPrincipale, SqlChiaveDocumento(int(p.numero), p.anno), true).toLongLong();
+            p.chiave =
+                ValoreSingolo(CnPrincipale, SqlChiaveDocumento(int(p.numero), p.anno), true).toLongLong();
             Esegui(CnPrincipale, SqlRinumeraRigaLavoro(ControlloOriginale.NrProtocollo, p.chiave,
-                                                       QStringLiteral("Prenotato"), DatiCorrenti.Distribuzione,
-                                                       p.ultimaOperazione));
+                                                       QStringLiteral("Prenotato"),
+                                                       DatiCorrenti.Distribuzione, p.ultimaOperazione));
             Esegui(CnPrincipale,
                    SqlInserisciFileDocumento(p.chiave, EtichettaSenzaIniziali(NumeroQuattroCifre(p.numero),
                                                                               AnnoQuattroCifre(p.anno))));
