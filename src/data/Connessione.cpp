@@ -1,17 +1,14 @@
 #include "data/Connessione.h"
 
 #include "data/FunzioniSqlite.h"
+#include "data/Maniglie.h"
 #include "data/Recordset.h"
 #include "platform/Sistema.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -34,49 +31,43 @@ const QString PuntoEVirgola = QStringLiteral(
     "Le impostazioni del database contengono il carattere ';', che la stringa di connessione non può "
     "contenere: correggere le impostazioni.");
 
-// Every recordset variable that reads from the connection is closed with it.
-void ChiudiRecordsetDi(Connessione& cn)
-{
-    for (Recordset* rs : {&RsPrincipale, &RsSecondario, &RsTerzo, &RsQuarto})
-        if (rs->Aperto() && rs->ConnessioneUsata() == &cn)
-            rs->Chiudi();
-}
-
-PGconn* SessionePostgres(const QSqlDatabase& db)
-{
-    const QVariant h = db.driver()->handle();
-    // QPSQL names the type by the struct behind the typedef.
-    if (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
-}
-
-// The pass of the main event loop. One user action runs inside one pass; 0 off the main thread or
-// without an application object, and there every attempt counts as a new action. A program that has
-// an application object but never runs its loop stays in one pass: after a failed reopen it does not
-// try again, which suits a one-shot tool.
-quint64 GiroCorrente()
-{
-    static quint64 giro = 1;
-    static QAbstractEventDispatcher* osservato = nullptr;
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return 0;
-    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread());
-    if (!d)
-        return 0;
-    if (d != osservato) {
-        osservato = d;
-        QObject::connect(d, &QAbstractEventDispatcher::awake, d, [] { ++giro; });
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { ++giro; });
-    }
-    return giro;
-}
-
 const QString OperazioneNonRegistrata =
     QStringLiteral("L'operazione in corso non è stata registrata: ripeterla.");
+const QString EsitoIgnoto = QStringLiteral(
+    "Non è noto se l'operazione in corso sia stata registrata: controllarlo prima di ripeterla.");
 
 } // namespace
+
+ErroreEsitoIgnoto::ErroreEsitoIgnoto(const QString& testoDriver)
+    : ErroreDatabase(MotivoErrore(CausaErrore::ServerIrraggiungibile) + u'\n' + EsitoIgnoto +
+                         SpiegaErrore(CausaErrore::ServerIrraggiungibile, testoDriver)
+                             .mid(MotivoErrore(CausaErrore::ServerIrraggiungibile).size()),
+                     CausaErrore::ServerIrraggiungibile)
+{
+}
+
+ErroreDatabase ErroreNonRegistrata()
+{
+    return ErroreDatabase(MotivoErrore(CausaErrore::ServerIrraggiungibile) + u'\n' + OperazioneNonRegistrata,
+                          CausaErrore::ServerIrraggiungibile);
+}
+
+Connessione::~Connessione()
+{
+    // A reading may outlive its connection object (the program's end): it only forgets it.
+    for (Recordset* rs : m_letture)
+        rs->Rilascia(false);
+    m_letture.clear();
+}
+
+void Connessione::SegnaFallimento(const ErroreDatabase& errore)
+{
+    if (m_livelli == 0 || (m_livelloFallito != 0 && m_livelloFallito <= m_livelli))
+        return;
+    m_livelloFallito = m_livelli;
+    m_erroreTransazione = errore.Descrizione();
+    m_causaTransazione = errore.Causa();
+}
 
 QSqlDatabase Connessione::Database() const { return QSqlDatabase::database(m_nome, false); }
 
@@ -87,7 +78,7 @@ bool Connessione::Collegata() const
     const QSqlDatabase db = Database();
     if (!db.isOpen())
         return false;
-    PGconn* c = SessionePostgres(db);
+    PGconn* c = ManigliaPostgres(db);
     if (!c)
         return true;
     // A server that ended the session while the program was idle has left its last message and the
@@ -99,8 +90,13 @@ bool Connessione::Collegata() const
     return PQstatus(c) == CONNECTION_OK;
 }
 
-void Connessione::Scollega()
+void Connessione::Scollega(bool persa)
 {
+    // The driver goes below: no reading may still hold a result of it.
+    const std::vector<Recordset*> letture = std::move(m_letture);
+    m_letture.clear();
+    for (Recordset* rs : letture)
+        rs->Rilascia(persa);
     if (!QSqlDatabase::contains(m_nome))
         return;
     {
@@ -245,35 +241,39 @@ bool Connessione::Collega()
     }
     cn.m_motore = motore;
     ++cn.m_sessione;
-    cn.m_giroFallito = 0;
+    cn.m_riaperturaFallita = QDateTime();
     return true;
 }
 
 void ChiudiConnessione(Connessione& cn)
 {
-    ChiudiRecordsetDi(cn);
     cn.m_aperta = false;
     cn.m_inTransazione = false;
-    cn.m_giroFallito = 0;
+    cn.m_livelli = 0;
+    cn.m_livelloFallito = 0;
+    cn.m_riaperturaFallita = QDateTime();
     cn.m_motore = Motore::Nessuno;
-    cn.Scollega();
+    cn.Scollega(false);
 }
 
 void AssicuraCollegamento(Connessione& cn)
 {
     if (!cn.Aperta() || cn.Collegata())
         return;
-    const QString caduta = MotivoErrore(CausaErrore::ServerIrraggiungibile);
     if (cn.m_inTransazione)
-        throw ErroreDatabase(caduta + u'\n' + OperazioneNonRegistrata, CausaErrore::ServerIrraggiungibile);
-    const quint64 giro = GiroCorrente();
-    if (giro != 0 && giro == cn.m_giroFallito)
+        throw ErroreNonRegistrata();
+    const QDateTime adesso = Sistema::Corrente().Adesso();
+    // A clock put back does not prolong the pause.
+    if (cn.m_riaperturaFallita.isValid() && adesso >= cn.m_riaperturaFallita &&
+        adesso < cn.m_riaperturaFallita.addSecs(PausaDopoRiaperturaFallita.count()))
         throw ErroreDatabase(cn.m_motivoCaduta, CausaErrore::ServerIrraggiungibile);
-    // The old session's statements go with it; what its readings had fetched stays theirs.
-    cn.Scollega();
+    // The old session's statements go with it, and so do its readings: their rows are no longer there
+    // to be read.
+    cn.Scollega(true);
     if (cn.Collega())
         return;
-    cn.m_giroFallito = giro;
+    // Counted from the end of the attempt, which may itself have waited for the connection timeout.
+    cn.m_riaperturaFallita = Sistema::Corrente().Adesso();
     cn.m_motivoCaduta = SpiegaErrore(CausaErrore::ServerIrraggiungibile,
                                      cn.m_testoDriver.isEmpty() ? cn.m_ultimoErrore : cn.m_testoDriver);
     throw ErroreDatabase(cn.m_motivoCaduta, CausaErrore::ServerIrraggiungibile);

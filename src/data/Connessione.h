@@ -2,10 +2,16 @@
 
 #include "data/ErroriDatabase.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <chrono>
 #include <stdexcept>
+#include <vector>
+
+class Recordset;
+class Sql;
 
 enum class Motore { Nessuno, PostgreSQL, SQLite };
 
@@ -18,20 +24,38 @@ public:
     {
     }
     // The driver's error: the description is its reason in plain Italian followed by its own text.
-    explicit ErroreDatabase(const QSqlError& errore) : ErroreDatabase(SpiegaErrore(errore), CausaDi(errore)) {}
+    explicit ErroreDatabase(const QSqlError& errore) : ErroreDatabase(SpiegaErrore(errore), CausaDi(errore))
+    {
+        m_duplicato = ValoreDuplicato(errore.nativeErrorCode(), errore.text());
+    }
     const QString& Descrizione() const { return m_descrizione; }
     CausaErrore Causa() const { return m_causa; }
+    // The row was refused because its unique value is taken (ValoreDuplicato).
+    bool Duplicato() const { return m_duplicato; }
 
 private:
     QString m_descrizione;
     CausaErrore m_causa;
+    bool m_duplicato = false;
 };
+
+// A change whose answer the session took with it (a COMMIT sent, then the connection lost): the
+// database may hold it or not. Whoever would try again must first look whether it is there.
+class ErroreEsitoIgnoto : public ErroreDatabase
+{
+public:
+    explicit ErroreEsitoIgnoto(const QString& testoDriver);
+};
+
+// The error of an operation that went with its session, which the database certainly does not hold.
+ErroreDatabase ErroreNonRegistrata();
 
 // One of the program's two connections (main and history), named for Qt by its role.
 class Connessione
 {
 public:
     explicit Connessione(QString nome) : m_nome(std::move(nome)) {}
+    ~Connessione();
     Connessione(const Connessione&) = delete;
     Connessione& operator=(const Connessione&) = delete;
 
@@ -49,16 +73,25 @@ public:
     bool Collegata() const;
     // Counts the openings: a transaction belongs to the session it began on.
     quint64 Sessione() const { return m_sessione; }
+    // Told by the data layer when a statement failed. Inside a transaction it makes the Conferma of
+    // that level (and of those around it) fail, on both engines: PostgreSQL has aborted the whole
+    // transaction and would answer its COMMIT with a rollback, SQLite would keep the rest. Rolling
+    // back to the savepoint of the failed level clears it.
+    void SegnaFallimento(const ErroreDatabase& errore);
 
 private:
     friend bool ApriConnessione(Connessione&, const QString&, const QString&, const QString&);
     friend void ChiudiConnessione(Connessione&);
     friend void AssicuraCollegamento(Connessione&);
     friend class Transazione;
+    friend class Recordset;
+    friend void ApriRecordset(Recordset&, Connessione&, const Sql&);
 
     // Opens the session from the settings kept; false with the reason in m_ultimoErrore.
     bool Collega();
-    void Scollega();
+    // Ends the session. The readings still open on it let go of the driver first: closed with the
+    // connection, or failing from now on when the session was lost under them (`persa`).
+    void Scollega(bool persa);
 
     QString m_nome;
     // The settings in force: those of the last ApriConnessione, used again to reopen.
@@ -71,9 +104,17 @@ private:
     quint64 m_sessione = 0;
     QString m_ultimoErrore;
     QString m_testoDriver; // the driver's own words for the last failed opening
-    // A reopening that failed, and the pass of the event loop it failed in.
-    quint64 m_giroFallito = 0;
+    // When the last reopening failed (null: none since the last success), and why.
+    QDateTime m_riaperturaFallita;
     QString m_motivoCaduta;
+    // Readings open on the session.
+    std::vector<Recordset*> m_letture;
+    // Levels of Transazione open (1 the outermost), and the outermost one in which a statement failed
+    // (0: none), with that statement's error.
+    int m_livelli = 0;
+    int m_livelloFallito = 0;
+    QString m_erroreTransazione;
+    CausaErrore m_causaTransazione = CausaErrore::Sconosciuta;
 };
 
 // The main and the history database.
@@ -90,11 +131,15 @@ bool ApriConnessione(Connessione& cn, const QString& nomeDb, const QString& prov
 void ChiudiConnessione(Connessione& cn);
 
 // Runs before every statement. A session that the server has ended (a restart, an administrator) is
-// opened again once with the settings in force, and the action goes on. Not inside a transaction:
-// what it did went with the session, so it fails instead of going on half done. When the server
-// stays away the action fails with the reason, and the same action (one pass of the event loop) does
-// not try again. Throws ErroreDatabase.
+// opened again once with the settings in force, and the action goes on; readings still open on the
+// old session fail from then on with the connection's reason. Not inside a transaction: what it did
+// went with the session, so it fails instead of going on half done. When the server stays away the
+// action fails with the reason, and for PausaDopoRiaperturaFallita after that attempt (by Sistema's
+// clock) every statement fails at once with the same reason: the rest of the action after its
+// message box, or the next click, does not freeze the program again for the connection timeout.
+// Throws ErroreDatabase.
 void AssicuraCollegamento(Connessione& cn);
+inline constexpr std::chrono::seconds PausaDopoRiaperturaFallita{10};
 // The error of a statement that failed on the connection; a session found ended says so, whatever
 // words the driver chose.
 ErroreDatabase ErroreIstruzione(const Connessione& cn, const QSqlError& errore);

@@ -135,6 +135,22 @@ CausaErrore CausaDi(const QSqlError& errore)
     return causa;
 }
 
+bool ValoreDuplicato(const QString& codice, const QString& testo)
+{
+    const QString c = codice.trimmed();
+    if (c == QLatin1String("23505"))
+        return true;
+    if (!CodiceSqlite(c))
+        return false;
+    // SQLITE_CONSTRAINT_UNIQUE and SQLITE_CONSTRAINT_PRIMARYKEY; the primary code alone says only
+    // "constraint".
+    const int n = c.toInt();
+    if (n == 2067 || n == 1555)
+        return true;
+    return n == 19 && (testo.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+                       testo.contains(QLatin1String("PRIMARY KEY constraint failed"), Qt::CaseInsensitive));
+}
+
 QString MotivoErrore(CausaErrore causa)
 {
     switch (causa) {

@@ -23,6 +23,9 @@ enum class CausaErrore {
 // where the code says little (connection failures, SQLite's generic error), its text.
 CausaErrore CausaDi(const QString& codice, const QString& testo);
 CausaErrore CausaDi(const QSqlError& errore);
+// True when the driver refused a row because another one already holds its unique value (a key, the
+// pair Numero and Anno): the one refusal that a fresh attempt with another value can get past.
+bool ValoreDuplicato(const QString& codice, const QString& testo);
 
 // The cause in plain Italian, one sentence.
 QString MotivoErrore(CausaErrore causa);

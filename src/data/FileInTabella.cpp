@@ -1,6 +1,7 @@
 #include "data/FileInTabella.h"
 
 #include "data/Dati.h"
+#include "data/Maniglie.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "platform/Dialoghi.h"
@@ -59,38 +60,25 @@ void Segnala(qint64 dimensione)
 sqlite3* HandleSqlite(Connessione& cn)
 {
     AssicuraCollegamento(cn);
-    const QVariant h = cn.Database().driver()->handle();
-    if (qstrcmp(h.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(h.constData()))
+    sqlite3* db = ManigliaSqlite(cn.Database());
+    if (!db)
         throw ErroreDatabase(QStringLiteral("Connessione SQLite non disponibile."));
-    return *static_cast<sqlite3* const*>(h.constData());
+    return db;
 }
 
 PGconn* HandlePostgres(Connessione& cn)
 {
     AssicuraCollegamento(cn);
-    const QVariant h = cn.Database().driver()->handle();
-    // QPSQL names the type by the struct behind the typedef.
-    if ((qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0) ||
-        !*static_cast<PGconn* const*>(h.constData()))
+    PGconn* c = ManigliaPostgres(cn.Database());
+    if (!c)
         throw ErroreDatabase(QStringLiteral("Connessione PostgreSQL non disponibile."));
-    return *static_cast<PGconn* const*>(h.constData());
+    return c;
 }
 
 QString ErrorePostgres(PGconn* c, const char* operazione)
 {
     return QStringLiteral("%1: %2").arg(QLatin1String(operazione),
                                         QString::fromUtf8(PQerrorMessage(c)).trimmed());
-}
-
-// A transaction only when the caller has not opened one: large objects need one on PostgreSQL, and the
-// blob of SQLite must not change between the statement that sizes it and the writes.
-std::optional<Transazione> TransazioneSeServe(Connessione& cn)
-{
-    // Asked of a session that is there: one that the server ended is opened again first.
-    AssicuraCollegamento(cn);
-    if (TransazioneInCorso(cn))
-        return std::nullopt;
-    return std::optional<Transazione>(std::in_place, cn);
 }
 
 // Closes a large object on every way out.
@@ -712,7 +700,9 @@ bool CaricaFileInCampo(Connessione& cn, const QString& percorso, const QString& 
     ControllaDimensione(cn, percorso, dimensione);
 
     const ImpostazioniDiMemorizzazione impostazioni(cn);
-    auto transazione = TransazioneSeServe(cn);
+    // Large objects need a transaction on PostgreSQL, and the blob of SQLite must not change between the
+    // statement that sizes it and the writes; inside the caller's transaction this is a savepoint of it.
+    Transazione transazione(cn);
     if (cn.motore() == Motore::SQLite) {
         // The row gets a blob of the file's size, then the chunks are written into it in place.
         if (Esegui(cn, Sql(QStringLiteral("UPDATE %1 SET DOCoggetto = zeroblob(").arg(nome)) + V(dimensione) +
@@ -736,8 +726,7 @@ bool CaricaFileInCampo(Connessione& cn, const QString& percorso, const QString& 
     } else {
         throw ErroreDatabase(QStringLiteral("Connessione al database non aperta."));
     }
-    if (transazione)
-        transazione->Conferma();
+    transazione.Conferma();
     return true;
 }
 
@@ -808,8 +797,9 @@ bool EstraiFileDaCampo(Connessione& cn, const QString& tabella, qint64 chiave, c
         const QString nome = IdentificatoreTabella(tabella);
         CopiaDiLavoro file(percorso);
         // Large objects are read inside a transaction; an SQLite blob handle reads one snapshot by itself.
-        auto transazione =
-            cn.motore() == Motore::PostgreSQL ? TransazioneSeServe(cn) : std::optional<Transazione>();
+        std::optional<Transazione> transazione;
+        if (cn.motore() == Motore::PostgreSQL)
+            transazione.emplace(cn);
         const Contenuto contenuto = LeggiContenuto(cn, nome, chiave);
         if (contenuto.presente) {
             if (cn.motore() == Motore::SQLite)

@@ -1,6 +1,7 @@
 #include "data/FunzioniSqlite.h"
 
 #include "data/Maiuscole.h"
+#include "data/Maniglie.h"
 
 #include "data/ErroriDatabase.h"
 
@@ -127,10 +128,7 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 sqlite3* Maniglia(const QSqlDatabase& db)
 {
-    const QVariant maniglia = db.driver()->handle();
-    if (!maniglia.isValid() || qstrcmp(maniglia.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(maniglia.data());
+    return ManigliaSqlite(db);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/Recordset.h"
 
 #include "data/Maiuscole.h"
+#include "data/Maniglie.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 Recordset RsPrincipale, RsSecondario, RsTerzo, RsQuarto;
+std::function<PerditaRisposta()> PerditaRispostaCommit;
 
 namespace {
 
@@ -42,7 +44,7 @@ QVariant ValorePerMotore(const QVariant& valore, Motore motore)
     }
 }
 
-std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAvanti)
+std::unique_ptr<QSqlQuery> EseguiIstruzione(Connessione& cn, const Sql& sql, bool soloAvanti)
 {
     AssicuraCollegamento(cn);
     auto q = std::make_unique<QSqlQuery>(cn.Database());
@@ -68,16 +70,53 @@ std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAva
     return q;
 }
 
+// Every statement of the layer runs here; a failure is told to the connection (SegnaFallimento).
+std::unique_ptr<QSqlQuery> Prepara(Connessione& cn, const Sql& sql, bool soloAvanti)
+{
+    try {
+        return EseguiIstruzione(cn, sql, soloAvanti);
+    } catch (const ErroreDatabase& e) {
+        cn.SegnaFallimento(e);
+        throw;
+    }
+}
+
+const QString LetturaInterrotta =
+    QStringLiteral("La lettura in corso si è interrotta con la connessione: ripetere l'operazione.");
+
+const QString TransazioneAnnullata =
+    QStringLiteral("Il database ha annullato la transazione: nessuna modifica è stata registrata.");
+
 } // namespace
+
+Recordset::~Recordset()
+{
+    Chiudi();
+}
+
+void Recordset::SePersaFallisci() const
+{
+    if (m_persa)
+        throw ErroreDatabase(MotivoErrore(CausaErrore::ServerIrraggiungibile) + u'\n' + LetturaInterrotta,
+                             CausaErrore::ServerIrraggiungibile);
+}
+
+bool Recordset::Fine() const
+{
+    SePersaFallisci();
+    return !m_riga;
+}
 
 void Recordset::Avanti()
 {
+    SePersaFallisci();
     if (m_query && m_riga)
         m_riga = m_query->next();
 }
 
 QVariant Recordset::Valore(const QString& campo) const
 {
+    SePersaFallisci();
     if (!m_query || !m_riga)
         return {};
     auto posizione = m_posizioni.constFind(campo);
@@ -90,13 +129,22 @@ QVariant Recordset::Valore(const QString& campo) const
 
 QVariant Recordset::Valore(int indice) const
 {
+    SePersaFallisci();
     return (m_query && m_riga) ? m_query->value(indice) : QVariant();
 }
 
 void Recordset::Chiudi()
 {
+    if (m_cn)
+        std::erase(m_cn->m_letture, this);
+    Rilascia(false);
+}
+
+void Recordset::Rilascia(bool persa)
+{
     m_query.reset();
     m_riga = false;
+    m_persa = persa;
     m_cn = nullptr;
     m_sql = {};
     m_campi.clear();
@@ -124,6 +172,7 @@ void ApriRecordset(Recordset& rs, Connessione& cn, const Sql& sql)
     rs.Leggi(Prepara(cn, sql, cn.motore() != Motore::PostgreSQL));
     rs.m_cn = &cn;
     rs.m_sql = sql;
+    cn.m_letture.push_back(&rs);
 }
 
 void ChiudiRecordset(Recordset& rs) { rs.Chiudi(); }
@@ -151,16 +200,22 @@ QVariant ValoreSingolo(Connessione& cn, const Sql& sql, bool numerico)
 
 int ContaRecord(Recordset& rs)
 {
+    rs.SePersaFallisci();
     if (!rs.m_query || !rs.m_cn || !rs.m_cn->Aperta())
         return 0;
+    Connessione& cn = *rs.m_cn;
+    const Sql sql = rs.m_sql;
     // A forward-only reading cannot go back: count on a second reading, then start this one again.
     int righe = 0;
     {
-        auto conteggio = Prepara(*rs.m_cn, rs.m_sql, true);
+        auto conteggio = Prepara(cn, sql, true);
         while (conteggio->next())
             ++righe;
     }
-    rs.Leggi(Prepara(*rs.m_cn, rs.m_sql, rs.m_cn->motore() != Motore::PostgreSQL));
+    auto daCapo = Prepara(cn, sql, cn.motore() != Motore::PostgreSQL);
+    // The session may have been opened again under the reading meanwhile: it fails as a lost one.
+    rs.SePersaFallisci();
+    rs.Leggi(std::move(daCapo));
     return righe;
 }
 
@@ -168,17 +223,10 @@ bool TransazioneInCorso(Connessione& cn)
 {
     if (!cn.Aperta())
         return false;
-    const QVariant h = cn.Database().driver()->handle();
-    if (cn.motore() == Motore::SQLite && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-        sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
-        return db && sqlite3_get_autocommit(db) == 0;
-    }
-    // QPSQL names the type by the struct behind the typedef.
-    if (cn.motore() == Motore::PostgreSQL &&
-        (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)) {
-        PGconn* c = *static_cast<PGconn* const*>(h.constData());
-        return c && PQtransactionStatus(c) != PQTRANS_IDLE;
-    }
+    if (sqlite3* db = ManigliaSqlite(cn.Database()))
+        return sqlite3_get_autocommit(db) == 0;
+    if (PGconn* c = ManigliaPostgres(cn.Database()))
+        return PQtransactionStatus(c) != PQTRANS_IDLE;
     return false;
 }
 
@@ -197,18 +245,19 @@ Transazione::Transazione(Connessione& cn) : m_cn(cn)
         Esegui(cn, cn.motore() == Motore::SQLite ? Sql("BEGIN IMMEDIATE") : Sql("BEGIN"));
     m_attiva = true;
     m_sessione = cn.Sessione();
+    m_livello = ++cn.m_livelli;
     if (!m_interna)
         cn.m_inTransazione = true;
 }
 
 Transazione::~Transazione()
 {
-    if (!m_attiva || !DellaSessione())
+    if (!m_attiva)
         return;
-    if (!m_interna)
-        m_cn.m_inTransazione = false;
+    const bool stessa = DellaSessione();
+    Termina(true);
     // A session that ended took the transaction with it: nothing was confirmed.
-    if (!m_cn.Collegata())
+    if (!stessa || !m_cn.Collegata())
         return;
     try {
         if (m_interna) {
@@ -222,6 +271,20 @@ Transazione::~Transazione()
     }
 }
 
+void Transazione::Termina(bool annullata)
+{
+    m_attiva = false;
+    // A connection closed or opened anew since has no levels of this one left.
+    if (!DellaSessione())
+        return;
+    m_cn.m_livelli = m_livello - 1;
+    if (!m_interna)
+        m_cn.m_inTransazione = false;
+    // What failed inside this level goes with it when it is rolled back; confirmed, it had no failure.
+    if (annullata && m_cn.m_livelloFallito >= m_livello)
+        m_cn.m_livelloFallito = 0;
+}
+
 bool Transazione::DellaSessione() const
 {
     return m_cn.Aperta() && m_cn.Sessione() == m_sessione;
@@ -233,18 +296,56 @@ void Transazione::Conferma()
         return;
     if (!DellaSessione())
         throw ErroreDatabase(MotivoErrore(CausaErrore::ServerIrraggiungibile), CausaErrore::ServerIrraggiungibile);
-    Esegui(m_cn, m_interna ? Sql("RELEASE SAVEPOINT dovi_interna") : Sql("COMMIT"));
-    m_attiva = false;
-    if (!m_interna)
-        m_cn.m_inTransazione = false;
+    // A statement of this level, or of one around it, failed: PostgreSQL has aborted the transaction
+    // and SQLite would keep the rest. Either way nothing is confirmed, alike on both.
+    if (m_cn.m_livelloFallito != 0 && m_cn.m_livelloFallito <= m_livello)
+        throw ErroreDatabase(m_cn.m_erroreTransazione, m_cn.m_causaTransazione);
+    // Aborted by an error that did not pass through a statement here (a large-object call): its
+    // COMMIT would answer with a rollback, and no error.
+    if (PGconn* c = ManigliaPostgres(m_cn.Database()); c && PQtransactionStatus(c) == PQTRANS_INERROR)
+        throw ErroreDatabase(MotivoErrore(CausaErrore::Sconosciuta) + u'\n' + TransazioneAnnullata);
+    if (m_interna) {
+        Esegui(m_cn, Sql("RELEASE SAVEPOINT dovi_interna"));
+        Termina(false);
+        return;
+    }
+    // A session found ended before the COMMIT is sent took the transaction with it: certainly not kept.
+    AssicuraCollegamento(m_cn);
+    const PerditaRisposta perdita =
+        PerditaRispostaCommit ? PerditaRispostaCommit() : PerditaRisposta::Nessuna;
+    QString testoDriver;
+    {
+        QSqlDatabase db = m_cn.Database();
+        QSqlQuery commit(db);
+        const bool eseguito =
+            perdita != PerditaRisposta::PrimaDelCommit && commit.exec(QStringLiteral("COMMIT"));
+        if (perdita != PerditaRisposta::Nessuna) {
+            commit.finish();
+            db.close();
+        } else if (eseguito) {
+            Termina(false);
+            return;
+        } else if (m_cn.Collegata()) {
+            // Refused with the session still there (SQLite busy): the destructor rolls it back.
+            throw ErroreIstruzione(m_cn, commit.lastError());
+        } else {
+            testoDriver = commit.lastError().text();
+        }
+    }
+    // The COMMIT may have been applied before the connection went: nobody can tell from here.
+    Termina(true);
+    throw ErroreEsitoIgnoto(testoDriver);
 }
 
-void Transazione::Serializza(const QString& nome)
+void Transazione::Serializza(const QString& nome, std::chrono::milliseconds attesaMassima)
 {
     if (!m_attiva)
         throw ErroreDatabase(QStringLiteral("Nessuna transazione in corso."));
     if (m_cn.motore() != Motore::PostgreSQL)
         return;
+    if (attesaMassima.count() > 0)
+        Esegui(m_cn, Sql("SELECT set_config('lock_timeout', ") +
+                         V(QStringLiteral("%1ms").arg(attesaMassima.count())) + Sql(", true)"));
     // The lock key is the first 64 bits of the name's SHA-256: stable across versions and machines,
     // unlike the server's own text hash.
     const QByteArray impronta = QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256);

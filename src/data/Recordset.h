@@ -6,17 +6,24 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <chrono>
+#include <functional>
 #include <memory>
 
-// A forward-only reading of one statement. Field names are matched without case.
+// A forward-only reading of one statement. Field names are matched without case. A reading whose
+// session was lost (the connection opened again under it) stays open and fails at every use with the
+// connection's reason, until it is closed or opened again.
 class Recordset
 {
 public:
     Recordset() = default;
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
 
-    bool Aperto() const { return m_query != nullptr; }
+    bool Aperto() const { return m_query != nullptr || m_persa; }
     // True before the first row is read when there is none, and after the last one.
-    bool Fine() const { return !m_riga; }
+    bool Fine() const;
     void Avanti();
 
     QVariant Valore(const QString& campo) const;
@@ -31,13 +38,18 @@ public:
 private:
     friend void ApriRecordset(Recordset&, Connessione&, const Sql&);
     friend int ContaRecord(Recordset&);
+    friend class Connessione;
     // Starts reading the query's rows from the first.
     void Leggi(std::unique_ptr<QSqlQuery> query);
+    // Lets go of the driver's result before the driver goes; `persa`: the session went under it.
+    void Rilascia(bool persa);
+    void SePersaFallisci() const;
 
     std::unique_ptr<QSqlQuery> m_query;
     Sql m_sql;
     Connessione* m_cn = nullptr;
     bool m_riga = false;
+    bool m_persa = false;
     // The result's fields, and the position of each name asked for so far: a long reading looks each
     // name up once, not once per row.
     QSqlRecord m_campi;
@@ -68,6 +80,9 @@ bool TransazioneInCorso(Connessione& cn);
 // open on the connection, it is a savepoint of that one: rolling it back undoes its own statements only,
 // and what it confirms is kept only when the outer transaction is confirmed. A transaction whose session
 // the server ended fails, Conferma included: it is never carried on, or replayed, on a new session.
+// A statement that failed inside it makes its Conferma fail with that statement's error (the caller
+// may have caught it), unless a savepoint around the statement was rolled back. A COMMIT whose answer
+// was lost with the connection throws ErroreEsitoIgnoto: the database may hold the transaction or not.
 class Transazione
 {
 public:
@@ -84,14 +99,25 @@ public:
     // PostgreSQL reads committed data, so two transactions could otherwise read the same value and
     // both write from it: there the name becomes a transaction-scoped advisory lock. SQLite already
     // lets one writing transaction run at a time (BEGIN IMMEDIATE), so there it adds nothing.
-    void Serializza(const QString& nome);
+    // `attesaMassima` above zero bounds the wait (and every later lock wait of the transaction) on
+    // PostgreSQL: the turn not come by then fails as Occupato; SQLite's start waits its busy timeout.
+    void Serializza(const QString& nome, std::chrono::milliseconds attesaMassima = {});
 
 private:
     // Still on the session it began on.
     bool DellaSessione() const;
+    // The level is over, kept or rolled back.
+    void Termina(bool annullata);
 
     Connessione& m_cn;
     bool m_attiva = false;
     bool m_interna = false; // a savepoint of a transaction already open
+    int m_livello = 0;
     quint64 m_sessione = 0;
 };
+
+// For tests of an engine that cannot lose the answer to a COMMIT: asked at each outermost Conferma,
+// it makes the session end there as a cut network or a server restart would, before the COMMIT
+// reaches the database or after the database applied it. Conferma then fails as it fails for real.
+enum class PerditaRisposta { Nessuna, PrimaDelCommit, DopoIlCommit };
+extern std::function<PerditaRisposta()> PerditaRispostaCommit;

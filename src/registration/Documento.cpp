@@ -226,6 +226,7 @@ void Documento::ImpostaRigaLavoro(const QString& stato)
 void Documento::AzzeraDocumento()
 {
     DatiOriginali = DatiCorrenti = DatiDocumento();
+    m_prenotazioneIncerta.reset();
     for (DatiControllo* r : {&ControlloOriginale, &ControlloCorrente}) {
         r->NrProtocollo = 0;
         r->TipoDoc.clear();

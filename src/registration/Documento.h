@@ -216,6 +216,18 @@ private:
 
     // Set when the last load inserted the user's working row, so a failed preparation can give it up.
     bool m_rigaInserita = false;
+    // A reservation whose COMMIT lost its answer, not looked up since (the server stayed away): the
+    // next "Prenota" of the document looks for it first, so that one document never takes two numbers.
+    struct PrenotazioneIncerta
+    {
+        qint64 numero = 0;
+        qint64 chiave = 0;
+        int anno = 0;
+        QString ultimaOperazione;
+    };
+    std::optional<PrenotazioneIncerta> m_prenotazioneIncerta;
+    // Whether that reservation has landed; throws ErroreDatabase when the database cannot tell.
+    static bool PrenotazioneRegistrata(const PrenotazioneIncerta& p);
 };
 
 // A stored document held by another user's working row.

@@ -30,6 +30,11 @@ QString NumeroQuattroCifre(qint64 numero)
     return QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0'));
 }
 
+QString AnnoQuattroCifre(int anno)
+{
+    return QStringLiteral("%1").arg(anno, 4, 10, QLatin1Char('0'));
+}
+
 QString EtichettaSenzaIniziali(const QString& numero, const QString& anno)
 {
     return (QStringLiteral("00000") + numero).right(5) + u'-' + anno;
@@ -37,53 +42,82 @@ QString EtichettaSenzaIniziali(const QString& numero, const QString& anno)
 
 } // namespace
 
+bool Documento::PrenotazioneRegistrata(const PrenotazioneIncerta& p)
+{
+    return ValoreSingolo(CnPrincipale,
+                         SqlPrenotazioneRegistrata(p.chiave, int(p.numero), p.anno, p.ultimaOperazione), true)
+               .toLongLong() > 0;
+}
+
 void Documento::Create()
 {
     if (!AllRight(true, true))
         return;
     const QDate dataRic = DataDaTesto(DatiCorrenti.DataRic);
-    const int anno = dataRic.year();
-    const QString testoAnno = QStringLiteral("%1").arg(anno, 4, 10, QLatin1Char('0'));
-    const QString ultimaOperazione = DataOraCorrente();
+    PrenotazioneIncerta p{0, 0, dataRic.year(), DataOraCorrente()};
 
-    qint64 numero = 0;
-    qint64 chiave = 0;
-    for (int tentativo = 1;; ++tentativo) {
+    const QString turno = QStringLiteral("prenotazione %1").arg(p.anno);
+    bool registrata = false;
+    for (int tentativo = 1; !registrata; ++tentativo) {
         try {
             Transazione t(CnPrincipale);
-            t.Serializza(QStringLiteral("prenotazione %1").arg(anno));
-            numero = ValoreSingolo(CnPrincipale, SqlProssimoNumero(anno), true).toLongLong();
-            Esegui(CnPrincipale, SqlInserisciDocumento(DatiCorrenti, int(numero), anno));
-            chiave = ValoreSingolo(CnPrincipale, SqlChiaveDocumento(int(numero), anno), true).toLongLong();
-            Esegui(CnPrincipale, SqlRinumeraRigaLavoro(ControlloOriginale.NrProtocollo, chiave,
-                                                       QStringLiteral("Prenotato"), DatiCorrenti.Distribuzione,
-                                                       ultimaOperazione));
-            Esegui(CnPrincipale, SqlInserisciFileDocumento(
-                                     chiave, EtichettaSenzaIniziali(NumeroQuattroCifre(numero), testoAnno)));
-            t.Conferma();
-            break;
-        } catch (const ErroreDatabase&) {
-            // The transaction is rolled back. Only a number taken meanwhile is worth another try.
-            bool preso = false;
-            try {
-                preso = tentativo < TentativiPrenotazione &&
-                        ValoreSingolo(CnPrincipale, SqlChiaveDocumento(int(numero), anno), true).toLongLong() != 0;
-            } catch (const ErroreDatabase&) {
-                // The first error is the one to report.
+            t.Serializza(turno);
+            // An earlier attempt whose outcome stayed unknown may hold a number: it is this document's.
+            if (m_prenotazioneIncerta && PrenotazioneRegistrata(*m_prenotazioneIncerta)) {
+                p = *m_prenotazioneIncerta;
+                m_prenotazioneIncerta.reset();
+                registrata = true;
+                break;
             }
-            if (!preso)
-                throw;
+            m_prenotazioneIncerta.reset();
+            p.numero = ValoreSingolo(CnPrincipale, SqlProssimoNumero(p.anno), true).toLongLong();
+            try {
+                Esegui(CnPrincipale, SqlInserisciDocumento(DatiCorrenti, int(p.numero), p.anno));
+            } catch (const ErroreDatabase& e) {
+                // Only the refusal of the unique number says that another writer took it: that one is
+                // worth a fresh attempt, which this transaction's rollback makes possible.
+                if (!e.Duplicato() || tentativo >= TentativiPrenotazione)
+                    throw;
+                continue;
+            }
+            p.chiave =
+                ValoreSingolo(CnPrincipale, SqlChiaveDocumento(int(p.numero), p.anno), true).toLongLong();
+            Esegui(CnPrincipale, SqlRinumeraRigaLavoro(ControlloOriginale.NrProtocollo, p.chiave,
+                                                       QStringLiteral("Prenotato"),
+                                                       DatiCorrenti.Distribuzione, p.ultimaOperazione));
+            Esegui(CnPrincipale,
+                   SqlInserisciFileDocumento(p.chiave, EtichettaSenzaIniziali(NumeroQuattroCifre(p.numero),
+                                                                              AnnoQuattroCifre(p.anno))));
+            t.Conferma();
+            registrata = true;
+        } catch (const ErroreEsitoIgnoto& ignoto) {
+            // The COMMIT may have been applied: trying again would reserve a second number. The
+            // working row says whether it was, read in the reservations' turn, so that a COMMIT still
+            // on its way to the server is waited for (a few seconds at most).
+            m_prenotazioneIncerta = p;
+            try {
+                Transazione t(CnPrincipale);
+                t.Serializza(turno, std::chrono::seconds(5));
+                registrata = PrenotazioneRegistrata(p);
+                t.Conferma();
+            } catch (const ErroreDatabase&) {
+                // Still unknown, and said so: the next "Prenota" looks again first.
+                throw ignoto;
+            }
+            m_prenotazioneIncerta.reset();
+            if (!registrata)
+                throw ErroreNonRegistrata();
         }
     }
 
-    DatiCorrenti.Anno = testoAnno;
-    DatiCorrenti.Numero = NumeroQuattroCifre(numero);
-    DatiCorrenti.NrProtocollo = qint32(chiave);
-    ControlloCorrente.NrProtocollo = qint32(chiave);
+    DatiCorrenti.Anno = AnnoQuattroCifre(p.anno);
+    DatiCorrenti.Numero = NumeroQuattroCifre(p.numero);
+    DatiCorrenti.NrProtocollo = qint32(p.chiave);
+    ControlloCorrente.NrProtocollo = qint32(p.chiave);
     ControlloCorrente.DoviLoginName = UtenteCorrente;
     ControlloCorrente.WindowsLoginName = UtenteWindows;
     ControlloCorrente.Distribuzione = DatiCorrenti.Distribuzione;
-    ControlloCorrente.LastOperation = ultimaOperazione;
+    ControlloCorrente.LastOperation = p.ultimaOperazione;
     Update(QStringLiteral("Stato"), QStringLiteral("Prenotato"));
     if (Inserimento* w = Finestra())
         w->Scheda(w->TabCorrente()).lblNrProtocollo->setText(LabelNrProtocollo(true));

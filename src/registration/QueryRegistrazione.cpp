@@ -226,6 +226,15 @@ Sql SqlRinumeraRigaLavoro(qint64 da, qint64 chiave, const QString& stato, const 
            Sql(" WHERE ") + CondizioneRigaLavoro(da);
 }
 
+Sql SqlPrenotazioneRegistrata(qint64 chiave, int numero, int anno, const QString& ultimaOperazione)
+{
+    return Sql("SELECT COUNT(*) AS Elem FROM tbControlli c INNER JOIN TbDocumenti d ON d.NrProtocollo = "
+               "c.NrProtocollo WHERE c.NrProtocollo = ") +
+           V(chiave) + Sql(" AND d.Numero = ") + V(numero) + Sql(" AND d.Anno = ") + V(anno) +
+           Sql(" AND c.DoviLoginName = ") + V(UtenteCorrente) + Sql(" AND c.WindowsLoginName = ") +
+           V(UtenteWindows) + Sql(" AND c.LastOperation = ") + V(ultimaOperazione);
+}
+
 Sql SqlInserisciFileDocumento(qint64 chiave, const QString& nome)
 {
     return Sql("INSERT INTO tbBinary (NrProtocollo,Nome) VALUES (") + V(chiave) + Sql(",") + V(nome) + Sql(")");

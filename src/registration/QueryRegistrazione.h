@@ -99,6 +99,9 @@ Sql SqlChiaveDocumento(int numero, int anno);
 Sql SqlRinumeraRigaLavoro(qint64 da, qint64 chiave, const QString& stato, const QString& distribuzione,
                           const QString& ultimaOperazione);
 Sql SqlInserisciFileDocumento(qint64 chiave, const QString& nome);
+// 1 when the reservation of `chiave` (number and year) has landed: its register row is there and the
+// working row renumbered to it holds the user's login names and the reservation's time.
+Sql SqlPrenotazioneRegistrata(qint64 chiave, int numero, int anno, const QString& ultimaOperazione);
 Sql SqlRiscriviDocumento(const DatiDocumento& d);
 Sql SqlCancellaDistribuzione(const QString& numero, const QString& anno);
 Sql SqlInserisciDestinatario(const QString& utente, const QString& numero, const QString& anno, const QString& tipo,

@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/Utente.h"
+#include "support/CommitSenzaRisposta.h"
 #include "support/Nomi.h"
 #include "support/Prova.h"
 
@@ -40,6 +41,18 @@ bool FileVecchio(const QString& file, const QStringList& istruzioni)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("vecchio"));
     return ok;
+}
+
+// The use of a reading fails as a reading whose session was lost.
+bool LetturaPersa(const std::function<void()>& uso)
+{
+    try {
+        uso();
+    } catch (const ErroreDatabase& e) {
+        return e.Causa() == CausaErrore::ServerIrraggiungibile &&
+               e.Descrizione().startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile));
+    }
+    return false;
 }
 
 } // namespace
@@ -633,6 +646,115 @@ private Q_SLOTS:
         QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), 8);
     }
 
+    // A statement that failed inside a transaction, its error caught by the caller, makes the
+    // confirmation fail with that error and keeps nothing, alike on both engines; a savepoint rolled back
+    // past the failure leaves the transaction around it sound.
+    void transazioneFallitaDentro_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<QString>("caso");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (const char* caso : {"esterna", "savepoint annullato", "savepoint confermato"})
+                QTest::newRow(qPrintable(NomeMotore(m) + u' ' + QString::fromUtf8(caso))) << m << QString::fromUtf8(caso);
+    }
+    void transazioneFallitaDentro()
+    {
+        QFETCH(QString, caso);
+        DATABASE_DELLA_RIGA();
+        const auto inserisci = [](int n) {
+            Esegui(CnPrincipale, Sql("INSERT INTO DocCommesse (NrProtocollo, Utente) VALUES (") + V(n) + Sql(", 'a')"));
+        };
+        const auto fallisce = [](const std::function<void()>& azione) {
+            try {
+                azione();
+            } catch (const ErroreDatabase& e) {
+                return e.Descrizione();
+            }
+            return QString();
+        };
+        const auto rifiutata = [] { Esegui(CnPrincipale, Sql("INSERT INTO Inesistente (x) VALUES (1)")); };
+        const Sql somma("SELECT COALESCE(SUM(NrProtocollo), 0) AS Elem FROM DocCommesse");
+        {
+            Transazione t(CnPrincipale);
+            inserisci(1);
+            if (caso == QLatin1String("esterna")) {
+                const QString errore = fallisce(rifiutata);
+                QVERIFY(errore.startsWith(MotivoErrore(CausaErrore::SenzaTabelle)));
+                QCOMPARE(fallisce([&] { t.Conferma(); }), errore);
+            } else {
+                {
+                    Transazione interna(CnPrincipale);
+                    inserisci(2);
+                    const QString errore = fallisce(rifiutata);
+                    QVERIFY(!errore.isEmpty());
+                    if (caso == QLatin1String("savepoint confermato"))
+                        QCOMPARE(fallisce([&] { interna.Conferma(); }), errore);
+                }
+                inserisci(4);
+                t.Conferma();
+            }
+        }
+        const int tenuto = caso == QLatin1String("esterna") ? 0 : 5;
+        QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), tenuto);
+        // The failure went with its transaction: the next one is confirmed.
+        {
+            Transazione t(CnPrincipale);
+            inserisci(8);
+            t.Conferma();
+        }
+        QCOMPARE(ValoreSingolo(CnPrincipale, somma, true).toInt(), tenuto + 8);
+    }
+
+    // A COMMIT whose answer is lost with the connection, before or after the database applied it
+    // (PostgreSQL through a go-between that cuts the session for real): Conferma cannot tell which
+    // and says so with ErroreEsitoIgnoto; the next statement opens the session again and finds the
+    // transaction exactly when it was applied.
+    void confermaSenzaRisposta_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("applicato");
+        for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+            for (bool applicato : {false, true})
+                QTest::newRow(qPrintable(NomeMotore(m) + (applicato ? QStringLiteral(" applicato") : QStringLiteral(" perso"))))
+                    << m << applicato;
+    }
+    void confermaSenzaRisposta()
+    {
+        QFETCH(bool, applicato);
+        DATABASE_DELLA_RIGA();
+        CommitSenzaRisposta perdita(db);
+        QVERIFY(perdita.Pronto());
+        const auto righe = [] {
+            return ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true).toInt();
+        };
+        QCOMPARE(righe(), 0);
+        perdita.AlProssimoCommit(applicato);
+        {
+            Transazione t(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F1', 'Alfa')"));
+            bool ignoto = false;
+            try {
+                t.Conferma();
+            } catch (const ErroreEsitoIgnoto& e) {
+                ignoto = e.Causa() == CausaErrore::ServerIrraggiungibile &&
+                         e.Descrizione().startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile) +
+                                                    QStringLiteral("\nNon è noto se l'operazione"));
+                QVERIFY2(ignoto, qPrintable(e.Descrizione()));
+            }
+            QVERIFY(ignoto);
+        }
+        QVERIFY(perdita.Avvenuto());
+        const quint64 sessione = CnPrincipale.Sessione();
+        QCOMPARE(righe(), applicato ? 1 : 0);
+        QCOMPARE(CnPrincipale.Sessione(), sessione + 1);
+        {
+            Transazione t(CnPrincipale);
+            Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F2', 'Beta')"));
+            t.Conferma();
+        }
+        QCOMPARE(righe(), applicato ? 2 : 1);
+    }
+
     void normalizzaNumero_data()
     {
         QTest::addColumn<Motore>("motore");
@@ -725,12 +847,24 @@ private Q_SLOTS:
         // A reading with a value bound, still open when the session ends.
         Recordset vecchio;
         ApriRecordset(vecchio, CnPrincipale, Sql("SELECT Codice FROM fornitori WHERE Codice = ") + V("F1"));
+        ApriRecordset(RsSecondario, CnPrincipale, Sql("SELECT Codice FROM fornitori"));
         QVERIFY(db.InterrompiSessione(CnPrincipale));
         QVERIFY(CnPrincipale.Aperta());
 
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT lpad(upper(Descrizione), 6, '*') AS Elem FROM fornitori")).toString(),
                  QStringLiteral("**ALFA"));
         QCOMPARE(CnPrincipale.Sessione(), sessione + 1);
+        // The readings of the old session are gone with it: every use fails with the connection's
+        // reason, on the variable shared by the program too, and none reads a driver that is no more.
+        for (Recordset* lettura : {&vecchio, &RsSecondario}) {
+            QVERIFY(lettura->Aperto());
+            for (const auto& uso : std::initializer_list<std::function<void()>>{
+                     [&] { lettura->Valore(QStringLiteral("Codice")); }, [&] { lettura->Valore(0); },
+                     [&] { lettura->Avanti(); }, [&] { lettura->Fine(); }, [&] { ContaRecord(*lettura); }})
+                QVERIFY(LetturaPersa(uso));
+        }
+        ChiudiRecordset(RsSecondario);
+        QVERIFY(!RsSecondario.Aperto());
         QCOMPARE(CnPrincipale.StringaConnessione(), db.Stringa());
         if (motore == Motore::PostgreSQL)
             QVERIFY(ValoreSingolo(CnPrincipale, Sql("SELECT pg_backend_pid() AS Elem")) != processo);
@@ -813,22 +947,29 @@ private Q_SLOTS:
                  QStringLiteral("Prima"));
     }
 
-    // When the database cannot be opened again the action fails with the reason, and the same action
-    // (one pass of the event loop) does not try again; the next action does, and goes on once the
-    // server is back.
+    // When the database cannot be opened again the action fails with the reason, and for a few seconds
+    // every statement fails at once with the same reason, without another attempt: neither a message
+    // box's own event loop nor the next click freezes the program again. A reading open on the lost
+    // session fails the same way. Then the next statement tries again, and goes on once the server is
+    // back; a clock put back does not prolong the pause.
     void serverAssente_data() { RigheMotori(); }
     void serverAssente()
     {
         DATABASE_DELLA_RIGA();
+        const QDateTime inizio = m_sistema.adesso;
+        const auto orologio = qScopeGuard([&] { m_sistema.adesso = inizio; });
         const auto motivo = [](const std::function<void()>& azione) {
             try {
                 azione();
             } catch (const ErroreDatabase& e) {
-                return e.Causa() == CausaErrore::ServerIrraggiungibile ? e.Descrizione() : QString();
+                return e.Causa() == CausaErrore::ServerIrraggiungibile ? e.Descrizione() : QStringLiteral("?");
             }
             return QString();
         };
         const auto leggi = [] { ValoreSingolo(CnPrincipale, Sql("SELECT COUNT(*) AS Elem FROM fornitori"), true); };
+        Esegui(CnPrincipale, Sql("INSERT INTO fornitori (Codice, Descrizione) VALUES ('F1', 'Alfa')"));
+        Recordset vecchio;
+        ApriRecordset(vecchio, CnPrincipale, Sql("SELECT Codice FROM fornitori"));
         QVERIFY(db.Irraggiungibile(true));
         QVERIFY(db.InterrompiSessione(CnPrincipale));
         const QString primo = motivo(leggi);
@@ -836,13 +977,25 @@ private Q_SLOTS:
                                   QStringLiteral("\nDettaglio per l'amministratore: ")),
                  qPrintable(primo));
         QVERIFY(CnPrincipale.Aperta());
+        QVERIFY(LetturaPersa([&] { vecchio.Valore(QStringLiteral("Codice")); }));
         QVERIFY(db.Irraggiungibile(false));
-        // Still the same action: the same reason, without another attempt.
+        // Within the pause: the same reason, without another attempt (one now would succeed).
         QCOMPARE(motivo(leggi), primo);
         QCOMPARE(motivo([] { Transazione t(CnPrincipale); }), primo);
         QCoreApplication::processEvents();
+        m_sistema.adesso = inizio.addSecs(PausaDopoRiaperturaFallita.count() - 1);
+        QCOMPARE(motivo(leggi), primo);
+        m_sistema.adesso = inizio.addSecs(PausaDopoRiaperturaFallita.count());
         QCOMPARE(motivo(leggi), QString());
         QCOMPARE(ValoreSingolo(CnPrincipale, Sql("SELECT lpad('7', 3, '0') AS Elem")).toString(), QStringLiteral("007"));
+        QVERIFY(LetturaPersa([&] { vecchio.Avanti(); }));
+
+        QVERIFY(db.Irraggiungibile(true));
+        QVERIFY(db.InterrompiSessione(CnPrincipale));
+        QVERIFY(!motivo(leggi).isEmpty());
+        QVERIFY(db.Irraggiungibile(false));
+        m_sistema.adesso = m_sistema.adesso.addSecs(-60);
+        QCOMPARE(motivo(leggi), QString());
     }
 
     void connessioniFallite()
@@ -953,6 +1106,17 @@ private Q_SLOTS:
         {
             Transazione tiene(CnPrincipale);
             tiene.Serializza(QStringLiteral("prenotazione 2007"));
+            {
+                // A bounded wait gives up as a database in use.
+                Transazione t(altra);
+                QString causa;
+                try {
+                    t.Serializza(QStringLiteral("prenotazione 2007"), std::chrono::milliseconds(200));
+                } catch (const ErroreDatabase& e) {
+                    causa = MotivoErrore(e.Causa());
+                }
+                QCOMPARE(causa, MotivoErrore(CausaErrore::Occupato));
+            }
             Esegui(altra, Sql("SET lock_timeout = 200"));
             {
                 Transazione t(altra);

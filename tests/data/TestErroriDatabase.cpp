@@ -79,6 +79,47 @@ private slots:
         QCOMPARE(SpiegaErrore(testo, codice), MotivoErrore(causa) + Dettaglio + testo);
     }
 
+    // The refusal of a unique value already taken, the one a fresh attempt can get past, told apart
+    // from the other refusals of a row.
+    void duplicato_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("duplicato");
+        QTest::newRow("PostgreSQL: chiave unica") << "23505" << "duplicate key value violates unique constraint" << true;
+        QTest::newRow("PostgreSQL: riferimento") << "23503" << "violates foreign key constraint" << false;
+        QTest::newRow("PostgreSQL: valore mancante") << "23502" << "null value in column" << false;
+        QTest::newRow("SQLite: unico, codice esteso") << "2067" << "UNIQUE constraint failed: t.x" << true;
+        QTest::newRow("SQLite: chiave primaria") << "1555" << "UNIQUE constraint failed: t.id" << true;
+        QTest::newRow("SQLite: unico, codice primario") << "19" << "UNIQUE constraint failed: t.x" << true;
+        QTest::newRow("SQLite: valore mancante") << "1299" << "NOT NULL constraint failed: t.x" << false;
+        QTest::newRow("SQLite: vincolo, codice primario") << "19" << "NOT NULL constraint failed: t.x" << false;
+        QTest::newRow("connessione persa") << "" << "server closed the connection unexpectedly" << false;
+    }
+    void duplicato()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, testo);
+        QFETCH(bool, duplicato);
+        QCOMPARE(ValoreDuplicato(codice, testo), duplicato);
+    }
+
+    // What the engines say for real: the taken pair Numero and Anno is a duplicate, a missing value is not.
+    void duplicatoVero_data() { RigheMotori(); }
+    void duplicatoVero()
+    {
+        DATABASE_DELLA_RIGA();
+        const Sql documento("INSERT INTO TbDocumenti (Numero, Anno) VALUES (1, 2007)");
+        Esegui(CnPrincipale, documento);
+        const ErroreDatabase preso = ErroreDi([&] { Esegui(CnPrincipale, documento); });
+        QCOMPARE(preso.Causa(), CausaErrore::DatoNonAmmesso);
+        QVERIFY(preso.Duplicato());
+        Esegui(CnPrincipale, Sql("CREATE TABLE Obbligo (x INTEGER NOT NULL)"));
+        const ErroreDatabase mancante = ErroreDi([] { Esegui(CnPrincipale, Sql("INSERT INTO Obbligo (x) VALUES (NULL)")); });
+        QCOMPARE(mancante.Causa(), CausaErrore::DatoNonAmmesso);
+        QVERIFY(!mancante.Duplicato());
+    }
+
     // QSQLITE reports every failed step as a connection error: for a file that says nothing about a
     // server, while a server's driver means it.
     void tipoConnessione_data()

@@ -469,7 +469,8 @@ void TestElencoCommesse::filtriNellaLarghezza()
 }
 
 // A session that the server ended (a restart) is opened again by the next action, which goes on. While
-// the database stays out of reach every action says so once, and the list works again once it is back.
+// the database stays out of reach every action says so once (tried again only after a few seconds),
+// and the list works again once it is back.
 void TestElencoCommesse::sessioneInterrotta()
 {
     AMBIENTE_DELLA_RIGA(Ambiente);
@@ -487,7 +488,7 @@ void TestElencoCommesse::sessioneInterrotta()
     QVERIFY(a.db.Irraggiungibile(true));
     QVERIFY(a.db.InterrompiSessione(CnPrincipale));
     for (int azione = 1; azione <= 2; ++azione) {
-        QCoreApplication::processEvents();
+        a.sistema.adesso = a.sistema.adesso.addSecs(PausaDopoRiaperturaFallita.count());
         Clic(w, "cmdReset");
         QCOMPARE(a.dialoghi.Messaggi().size(), azione);
         const BoxMostrato& b = a.dialoghi.Messaggi().last();
@@ -496,7 +497,7 @@ void TestElencoCommesse::sessioneInterrotta()
         QCOMPARE(b.icona, Icona::Critica);
     }
     QVERIFY(a.db.Irraggiungibile(false));
-    QCoreApplication::processEvents();
+    a.sistema.adesso = a.sistema.adesso.addSecs(PausaDopoRiaperturaFallita.count());
     a.dialoghi.Pulisci();
     Clic(w, "cmdReset");
     QVERIFY2(a.dialoghi.mostrati.isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));

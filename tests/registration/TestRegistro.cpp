@@ -11,6 +11,7 @@
 #include "registration/Documento.h"
 #include "registration/Inserimento.h"
 #include "joborders/ChiusuraFase.h"
+#include "support/CommitSenzaRisposta.h"
 #include "support/Nomi.h"
 
 #include <QApplication>
@@ -21,9 +22,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -281,6 +285,134 @@ private Q_SLOTS:
         Controllo<QPushButton>(Pagina(w, 0), "cmdPrenota")->click();
         QCOMPARE(DocumentoCorrente().LabelNrProtocollo(false), etichetta);
         QCOMPARE(Controllo<QLabel>(Pagina(w, 0), "lblNrProtocollo")->text(), etichetta + QStringLiteral(" AB/ab"));
+    }
+
+    // "Prenota" whose COMMIT loses its answer with the connection (on PostgreSQL a go-between cuts the
+    // session for real). Applied: the document goes on with that number as if the answer had come, and
+    // one register row holds it; not applied: the connection's message, nothing reserved, and the next
+    // "Prenota" takes the number.
+    void prenotazioneSenzaRisposta_data()
+    {
+        QTest::addColumn<Motore>("motore");
+        QTest::addColumn<bool>("applicata");
+        PerMotore("applicata", [](QTestData& r) { r << true; });
+        PerMotore("non applicata", [](QTestData& r) { r << false; });
+    }
+    void prenotazioneSenzaRisposta()
+    {
+        QFETCH(bool, applicata);
+        AMBIENTE();
+        CommitSenzaRisposta perdita(a.db);
+        QVERIFY(perdita.Pronto());
+        Inserimento& w = NuovoDocumento();
+        QWidget* p = Pagina(w, 0);
+        const Documento& doc = DocumentoCorrente();
+        a.dialoghi.Pulisci();
+        perdita.AlProssimoCommit(applicata);
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        QVERIFY(perdita.Avvenuto());
+        if (!applicata) {
+            QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+            QCOMPARE(a.dialoghi.Messaggi().first().titolo, QStringLiteral("Errore:"));
+            QVERIFY2(a.dialoghi.UltimoMessaggio().startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile)),
+                     qPrintable(a.dialoghi.UltimoMessaggio()));
+            QCOMPARE(Righe(QStringLiteral("SELECT Numero FROM TbDocumenti WHERE Anno = 2007")), QStringList());
+            QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("0|Mario Rossi|Mariorossi|Compilato")});
+            QCOMPARE(doc.NrProtocollo(), QStringLiteral("0"));
+            QCOMPARE(Controllo<QLabel>(p, "lblNrProtocollo")->text(), QStringLiteral("non assegnato"));
+            a.dialoghi.Pulisci();
+            Controllo<QPushButton>(p, "cmdPrenota")->click();
+        }
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        const qint64 chiave = doc.DatiCorrenti.NrProtocollo;
+        QVERIFY(chiave > 0);
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Numero, Oggetto FROM TbDocumenti WHERE Anno = 2007")),
+                 QStringList{QStringLiteral("%1|1|Sopralluogo all'argine").arg(chiave)});
+        QCOMPARE(doc.DatiCorrenti.Numero, QStringLiteral("0001"));
+        QCOMPARE(doc.Stato(), QStringLiteral("Prenotato"));
+        QCOMPARE(Controllo<QLabel>(p, "lblNrProtocollo")->text(), QStringLiteral("00001-2007 AB/ab"));
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(chiave)});
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Nome FROM TbBinary WHERE NrProtocollo = %1").arg(chiave)),
+                 QStringList{QStringLiteral("%1|00001-2007").arg(chiave)});
+    }
+
+    // A writer that does not take the reservations' turn holds the next number, uncommitted, and
+    // commits it while "Prenota" waits on it: the refusal of the taken number is the one failure tried
+    // again, and the document takes the following number. (SQLite lets one writer in at a time.)
+    void prenotazioneNumeroPreso()
+    {
+        if (SaltaSenzaServer(Motore::PostgreSQL))
+            QSKIP("Nessun server PostgreSQL di prova");
+        AmbienteRegistrazione a(Motore::PostgreSQL);
+        QVERIFY(a.db.Pronto());
+        Inserimento& w = NuovoDocumento();
+        std::atomic<int> fase{0}; // 1: the number is held, 2: it was committed, -1: the writer failed
+        std::thread scrittore([&] {
+            Connessione altro(QStringLiteral("Scrittore"));
+            bool ok = ApriConnessione(altro, a.db.NomeDb(), a.db.Provider(), a.db.Stringa());
+            try {
+                Transazione t(altro);
+                Esegui(altro, Sql("INSERT INTO TbDocumenti (Numero, Anno, Oggetto) VALUES (1, 2007, 'Altrui')"));
+                fase = 1;
+                // Long enough for the reservation to meet the held number.
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                t.Conferma();
+            } catch (const ErroreDatabase&) {
+                ok = false;
+            }
+            ChiudiConnessione(altro);
+            fase = ok ? 2 : -1;
+        });
+        while (fase == 0)
+            std::this_thread::yield();
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(Pagina(w, 0), "cmdPrenota")->click();
+        scrittore.join();
+        QCOMPARE(fase.load(), 2);
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        QCOMPARE(DocumentoCorrente().DatiCorrenti.Numero, QStringLiteral("0002"));
+        QCOMPARE(Righe(QStringLiteral("SELECT Numero, Oggetto FROM TbDocumenti WHERE Anno = 2007 ORDER BY Numero")),
+                 (QStringList{QStringLiteral("1|Altrui"), QStringLiteral("2|Sopralluogo all'argine")}));
+        QCOMPARE(RigheLavoro(),
+                 QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(DocumentoCorrente().DatiCorrenti.NrProtocollo)});
+    }
+
+    // The answer of the reservation's COMMIT is lost and the database stays out of reach, so nobody can
+    // tell whether the number was taken: the message says so, and the next "Prenota", once the database
+    // is back, finds the reservation and goes on with it instead of taking a second number.
+    void prenotazioneEsitoIgnoto_data() { RigheMotori(); }
+    void prenotazioneEsitoIgnoto()
+    {
+        AMBIENTE();
+        Inserimento& w = NuovoDocumento();
+        QWidget* p = Pagina(w, 0);
+        const Documento& doc = DocumentoCorrente();
+        bool armata = true;
+        PerditaRispostaCommit = [&a, &armata] {
+            const bool ora = std::exchange(armata, false);
+            return ora && a.db.Irraggiungibile(true) ? PerditaRisposta::DopoIlCommit : PerditaRisposta::Nessuna;
+        };
+        const auto ripristina = qScopeGuard([] { PerditaRispostaCommit = nullptr; });
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        QCOMPARE(a.dialoghi.Messaggi().size(), 1);
+        QVERIFY2(a.dialoghi.UltimoMessaggio().startsWith(MotivoErrore(CausaErrore::ServerIrraggiungibile) +
+                                                         QStringLiteral("\nNon è noto se l'operazione")),
+                 qPrintable(a.dialoghi.UltimoMessaggio()));
+        QCOMPARE(doc.NrProtocollo(), QStringLiteral("0"));
+        QCOMPARE(doc.ControlloCorrente.Stato, QStringLiteral("Compilato"));
+
+        QVERIFY(a.db.Irraggiungibile(false));
+        a.sistema.adesso = a.sistema.adesso.addSecs(PausaDopoRiaperturaFallita.count());
+        a.dialoghi.Pulisci();
+        Controllo<QPushButton>(p, "cmdPrenota")->click();
+        QVERIFY2(a.dialoghi.Messaggi().isEmpty(), qPrintable(a.dialoghi.UltimoMessaggio()));
+        const qint64 chiave = doc.DatiCorrenti.NrProtocollo;
+        QCOMPARE(Righe(QStringLiteral("SELECT NrProtocollo, Numero FROM TbDocumenti WHERE Anno = 2007")),
+                 QStringList{QStringLiteral("%1|1").arg(chiave)});
+        QCOMPARE(doc.Stato(), QStringLiteral("Prenotato"));
+        QCOMPARE(Controllo<QLabel>(p, "lblNrProtocollo")->text(), QStringLiteral("00001-2007 AB/ab"));
+        QCOMPARE(RigheLavoro(), QStringList{QStringLiteral("%1|mario rossi|mariorossi|Prenotato").arg(chiave)});
     }
 
     // Without recipients nothing is reserved.
