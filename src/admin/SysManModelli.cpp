@@ -379,8 +379,8 @@ void SysManModelli::cmdElimina_Click()
         dialoghi.Messaggio(QStringLiteral("Operazione interrotta."), TitoloInformazione, Icona::Informazione);
         return;
     }
-    // A row without a template number (the empty row of an empty list) asks as any other, and designates
-    // nothing to delete.
+    // The empty row of an empty list gets the same question, so the answer reads the same everywhere;
+    // there is just nothing behind it to delete.
     if (numero.isEmpty())
         return;
     try {

@@ -111,6 +111,10 @@ private:
     // The selection as the registration window's viewing takes it.
     QList<DocumentoSelezionato> Selezione() const;
     void Anteprima(bool visualizzazione, bool stampa);
+    // Hands the documents to the preview or the printer until a print through the shell asks for its
+    // pause; the rest wait for it.
+    void AnteprimaFinoAllaPausa(const QList<DocumentoSelezionato>& documenti, bool visualizzazione,
+                                bool stampa);
     // The documents waiting for a print's pause, when it ends; none once the window closes or the
     // program ends.
     void StampaSeguente();

@@ -149,8 +149,15 @@ void ElencoDocumenti::Anteprima(bool visualizzazione, bool stampa)
     std::optional<CursoreAttesa> attesa;
     if (visualizzazione)
         attesa.emplace();
+    AnteprimaFinoAllaPausa(selezione, visualizzazione, stampa);
+}
+
+void ElencoDocumenti::AnteprimaFinoAllaPausa(const QList<DocumentoSelezionato>& documenti,
+                                             bool visualizzazione, bool stampa)
+{
     SeguitoAnteprima seguito;
-    Protetto([&] { seguito = DocumentoCorrente().Anteprima(selezione, visualizzazione, stampa); });
+    Protetto([&] { seguito = DocumentoCorrente().Anteprima(documenti, visualizzazione, stampa); });
+    // What the pause of a print through the shell held back goes before any print asked meanwhile.
     if (seguito.pausa) {
         m_daStampare = seguito.restanti + m_daStampare;
         m_pausaStampa.start(Documento::AttesaStampaMs);
@@ -169,12 +176,7 @@ void ElencoDocumenti::StampaSeguente()
         d.indiceNodo = nodo ? Albero::Indice(nodo) : 0;
     }
     // A database error ends the prints, as it ends a selection handled at once.
-    SeguitoAnteprima seguito;
-    Protetto([&] { seguito = DocumentoCorrente().Anteprima(daStampare, false, true); });
-    if (seguito.pausa) {
-        m_daStampare = seguito.restanti + m_daStampare;
-        m_pausaStampa.start(Documento::AttesaStampaMs);
-    }
+    AnteprimaFinoAllaPausa(daStampare, false, true);
 }
 
 void ElencoDocumenti::FermaStampe()

@@ -6,8 +6,9 @@
 // Personal lists hold the values of the documents in the user's folder of the mode (deleted or not),
 // less those of the job orders the user does not want; extensive lists hold those of every document
 // distributed to the user, deleted or not, and of every document the user's visibility level reaches.
-// The level (`livello`) is the one the tree uses (LeggiLivelloVisibilita): without one, the extensive
-// lists hold only the values of the documents distributed to the user.
+// The level (`livello`) is read as the tree reads it (LeggiLivelloVisibilita), so a list never offers
+// what the tree would not show; a level that cannot be read reaches nothing beyond the user's own
+// distribution.
 
 #include "data/Sql.h"
 

@@ -248,7 +248,6 @@ bool Connessione::Collega()
 void ChiudiConnessione(Connessione& cn)
 {
     cn.m_aperta = false;
-    cn.m_inTransazione = false;
     cn.m_livelli = 0;
     cn.m_livelloFallito = 0;
     cn.m_riaperturaFallita = QDateTime();
@@ -260,7 +259,7 @@ void AssicuraCollegamento(Connessione& cn)
 {
     if (!cn.Aperta() || cn.Collegata())
         return;
-    if (cn.m_inTransazione)
+    if (cn.m_livelli > 0)
         throw ErroreNonRegistrata();
     const QDateTime adesso = Sistema::Corrente().Adesso();
     // A clock put back does not prolong the pause.

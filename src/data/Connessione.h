@@ -100,7 +100,6 @@ private:
     QString m_stringa;
     Motore m_motore = Motore::Nessuno;
     bool m_aperta = false;
-    bool m_inTransazione = false;
     quint64 m_sessione = 0;
     QString m_ultimoErrore;
     QString m_testoDriver; // the driver's own words for the last failed opening

@@ -669,14 +669,10 @@ ErroreDatabase FileVuoto(const QString& percorso)
 // write transaction already keeps every other writer out.
 bool DocumentoNelRegistro(Connessione& cn, qint64 chiave)
 {
-    Sql sql = Sql("SELECT NrProtocollo FROM TbDocumenti WHERE NrProtocollo = ") + V(chiave);
+    Sql sql = Sql("SELECT NrProtocollo AS Elem FROM TbDocumenti WHERE NrProtocollo = ") + V(chiave);
     if (cn.motore() == Motore::PostgreSQL)
         sql += Sql(" FOR KEY SHARE");
-    Recordset rs;
-    ApriRecordset(rs, cn, sql);
-    const bool presente = !rs.Fine();
-    rs.Chiudi();
-    return presente;
+    return ValoreSingolo(cn, sql, true).toLongLong() != 0;
 }
 
 } // namespace

@@ -126,16 +126,11 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, SomigliaTesto(TestoArgomento(argv[1]), TestoArgomento(argv[0]), fuga) ? 1 : 0);
 }
 
-sqlite3* Maniglia(const QSqlDatabase& db)
-{
-    return ManigliaSqlite(db);
-}
-
 } // namespace
 
 bool RegistraFunzioniSqlite(const QSqlDatabase& db)
 {
-    sqlite3* handle = Maniglia(db);
+    sqlite3* handle = ManigliaSqlite(db);
     if (!handle)
         return false;
     constexpr int flag = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -210,7 +205,7 @@ QString ValoriDoppi(sqlite3* handle, const QString& colonneFallite)
 
 bool IndiciSottoRegolaMaiuscole(const QSqlDatabase& db, QString& errore)
 {
-    sqlite3* handle = Maniglia(db);
+    sqlite3* handle = ManigliaSqlite(db);
     if (!handle)
         return false;
     const auto fallito = [&] {

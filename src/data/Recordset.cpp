@@ -246,8 +246,6 @@ Transazione::Transazione(Connessione& cn) : m_cn(cn)
     m_attiva = true;
     m_sessione = cn.Sessione();
     m_livello = ++cn.m_livelli;
-    if (!m_interna)
-        cn.m_inTransazione = true;
 }
 
 Transazione::~Transazione()
@@ -278,8 +276,6 @@ void Transazione::Termina(bool annullata)
     if (!DellaSessione())
         return;
     m_cn.m_livelli = m_livello - 1;
-    if (!m_interna)
-        m_cn.m_inTransazione = false;
     // What failed inside this level goes with it when it is rolled back; confirmed, it had no failure.
     if (annullata && m_cn.m_livelloFallito >= m_livello)
         m_cn.m_livelloFallito = 0;

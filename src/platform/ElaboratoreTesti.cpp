@@ -262,6 +262,20 @@ bool TroppiAttributi(const QByteArray& xml, int limite)
         return qMin(n, i + qsizetype(qstrlen(fine)));
     };
 
+    // Whether `x` opens, closes or lies inside a quoted value, following `aperte` (0: none open).
+    const auto virgolettato = [](char16_t x, char16_t& aperte) {
+        if (aperte) {
+            if (x == aperte)
+                aperte = 0;
+            return true;
+        }
+        if (x == u'"' || x == u'\'') {
+            aperte = x;
+            return true;
+        }
+        return false;
+    };
+
     qsizetype i = 0;
     while (i < n) {
         if (c(i) != u'<') {
@@ -278,12 +292,9 @@ bool TroppiAttributi(const QByteArray& xml, int limite)
             int parentesi = 0;
             for (i += 2; i < n; ++i) {
                 const char16_t x = c(i);
-                if (virgolette) {
-                    if (x == virgolette)
-                        virgolette = 0;
-                } else if (x == u'"' || x == u'\'') {
-                    virgolette = x;
-                } else if (e(i, "<!--")) {
+                if (virgolettato(x, virgolette))
+                    continue;
+                if (e(i, "<!--")) {
                     i = dopo(i + 4, "-->") - 1;
                 } else if (x == u'[') {
                     ++parentesi;
@@ -299,12 +310,9 @@ bool TroppiAttributi(const QByteArray& xml, int limite)
             int attributi = 0;
             for (++i; i < n; ++i) {
                 const char16_t x = c(i);
-                if (virgolette) {
-                    if (x == virgolette)
-                        virgolette = 0;
-                } else if (x == u'"' || x == u'\'') {
-                    virgolette = x;
-                } else if (x == u'=') {
+                if (virgolettato(x, virgolette))
+                    continue;
+                if (x == u'=') {
                     if (++attributi > limite)
                         return true;
                 } else if (x == u'>' || x == u'<') {

@@ -30,11 +30,6 @@ QString NumeroQuattroCifre(qint64 numero)
     return QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0'));
 }
 
-QString AnnoQuattroCifre(int anno)
-{
-    return QStringLiteral("%1").arg(anno, 4, 10, QLatin1Char('0'));
-}
-
 QString EtichettaSenzaIniziali(const QString& numero, const QString& anno)
 {
     return (QStringLiteral("00000") + numero).right(5) + u'-' + anno;
@@ -66,7 +61,6 @@ void Documento::Create()
             if (m_prenotazioneIncerta && PrenotazioneRegistrata(*m_prenotazioneIncerta)) {
                 p = *m_prenotazioneIncerta;
                 m_prenotazioneIncerta.reset();
-                registrata = true;
                 break;
             }
             m_prenotazioneIncerta.reset();
@@ -87,7 +81,7 @@ void Documento::Create()
                                                        DatiCorrenti.Distribuzione, p.ultimaOperazione));
             Esegui(CnPrincipale,
                    SqlInserisciFileDocumento(p.chiave, EtichettaSenzaIniziali(NumeroQuattroCifre(p.numero),
-                                                                              AnnoQuattroCifre(p.anno))));
+                                                                              NumeroQuattroCifre(p.anno))));
             t.Conferma();
             registrata = true;
         } catch (const ErroreEsitoIgnoto& ignoto) {
@@ -110,7 +104,7 @@ void Documento::Create()
         }
     }
 
-    DatiCorrenti.Anno = AnnoQuattroCifre(p.anno);
+    DatiCorrenti.Anno = NumeroQuattroCifre(p.anno);
     DatiCorrenti.Numero = NumeroQuattroCifre(p.numero);
     DatiCorrenti.NrProtocollo = qint32(p.chiave);
     ControlloCorrente.NrProtocollo = qint32(p.chiave);

@@ -1,5 +1,6 @@
 #include "data/Dati.h"
 #include "data/FileInTabella.h"
+#include "data/Maniglie.h"
 #include "data/Recordset.h"
 #include "support/FileCasuale.h"
 #include "support/Prova.h"
@@ -103,12 +104,6 @@ struct PiccoMemoria
     bool Disponibile() const { return base >= 0; }
     qint64 Crescita() const { return CampoStatus("VmHWM") - base; }
 };
-
-sqlite3* HandleSqliteProva()
-{
-    const QVariant h = CnPrincipale.Database().driver()->handle();
-    return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-}
 
 } // namespace
 
@@ -524,7 +519,7 @@ private Q_SLOTS:
         QFETCH(qint64, oltre);
         DatabaseProva db(Motore::SQLite);
         QVERIFY(db.Pronto());
-        sqlite3* handle = HandleSqliteProva();
+        sqlite3* handle = ManigliaSqlite(CnPrincipale.Database());
         QVERIFY(handle);
         if (limite > 0)
             sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, int(limite));
